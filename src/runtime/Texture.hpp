@@ -1,0 +1,50 @@
+#pragma once
+// GPU textures. A Texture is a region of a shared SDL_Texture (a whole picture,
+// or one sub-texture of an atlas). The SDL_Texture is reference-counted: it is
+// destroyed when the last Texture that uses it goes, so dropping a disposal
+// list never frees a picture that an image still shows.
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace rt {
+
+class Texture final {
+public:
+    // Takes ownership of `sdlTexture`.
+    static std::shared_ptr<Texture> adopt(SDL_Texture* sdlTexture);
+    // Uploads a CPU picture; the surface stays the caller's.
+    static std::shared_ptr<Texture> fromSurface(SDL_Renderer* renderer, const SDL_Surface* surface);
+    // A region of `parent` (in parent pixels). `frame` describes trimmed
+    // sub-textures: the region is drawn at (-frame.x, -frame.y) inside a
+    // frame.w x frame.h box. A frame with zero size means "no frame".
+    static std::shared_ptr<Texture> fromRegion(const std::shared_ptr<Texture>& parent, SDL_Rect region,
+                                               SDL_Rect frame = {0, 0, 0, 0});
+    // A small magenta-and-black checker shown in place of a missing picture.
+    static std::shared_ptr<Texture> placeholder(SDL_Renderer* renderer);
+
+    SDL_Texture* sdlTexture() const { return m_base.get(); }
+    // Source rectangle inside sdlTexture().
+    const SDL_Rect& region() const { return m_region; }
+    bool hasFrame() const { return m_frame.w > 0 && m_frame.h > 0; }
+    const SDL_Rect& frame() const { return m_frame; }
+    // Logical size: the frame's size when there is one, else the region's.
+    int width() const { return hasFrame() ? m_frame.w : m_region.w; }
+    int height() const { return hasFrame() ? m_frame.h : m_region.h; }
+
+    // Number of SDL textures alive in the process (for leak checks).
+    static int liveCount();
+
+    Texture(std::shared_ptr<SDL_Texture> base, SDL_Rect region, SDL_Rect frame);
+
+private:
+    std::shared_ptr<SDL_Texture> m_base;
+    SDL_Rect m_region;
+    SDL_Rect m_frame;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace rt

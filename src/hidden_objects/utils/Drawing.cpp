@@ -1,0 +1,196 @@
+#include "hidden_objects/utils/Drawing.hpp"
+
+#include "hidden_objects/Engine.hpp"
+#include "runtime/Canvas.hpp"
+#include "runtime/Filters.hpp"
+#include "runtime/Image.hpp"
+#include "runtime/Quad.hpp"
+#include "runtime/TextLayout.hpp"
+
+#include "runtime/Log.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <map>
+
+#include <cmath>
+#include <cstdio>
+
+namespace ho::drawing {
+
+namespace {
+constexpr std::uint32_t COIN_TEXT = 0xFEDF39;
+constexpr std::uint32_t COIN_SHADOW = 0xA47900;
+
+// Blends `src` scaled to (w x h) at (x, y) into `canvas`.
+void drawScaled(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w, int h, double alpha = 1) {
+    if (!src || w <= 0 || h <= 0) return;
+    rt::SurfacePtr scaled = rt::makeSurface(w, h);
+    rt::SurfacePtr argb = rt::toArgb(src);
+    if (!scaled || !argb) return;
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect dst{0, 0, w, h};
+    SDL_BlitScaled(argb.get(), nullptr, scaled.get(), &dst);
+    canvas.drawSurface(scaled.get(), x, y, alpha);
+}
+
+void tile(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w, int h, double alpha) {
+    if (!src || src->w <= 0 || src->h <= 0) return;
+    rt::Canvas panel(w, h);
+    for (int ty = 0; ty < h; ty += src->h)
+        for (int tx = 0; tx < w; tx += src->w) panel.drawSurface(src, tx, ty);
+    canvas.drawCanvas(panel, x, y, alpha);
+}
+}  // namespace
+
+PicturePtr toPicture(SDL_Surface* owned) { return makePicture(owned); }
+
+PicturePtr embeddedPicture(const std::string& name) {
+    static std::map<std::string, PicturePtr> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    PicturePtr picture;
+    const std::string dir = Engine::inst ? Engine::inst->appDir : std::string(CM_DEFAULT_CONTENT_DIR);
+    for (const char* ext : {".png", ".jpg"}) {
+        const std::string path = dir + "/ui/" + name + ext;
+        if (SDL_Surface* s = IMG_Load(path.c_str())) {
+            picture = makePicture(rt::toArgb(s).release());
+            SDL_FreeSurface(s);
+            break;
+        }
+    }
+    if (!picture) rt::log("[Drawing] missing picture ui/" + name);
+    cache[name] = picture;
+    return picture;
+}
+
+rt::TexturePtr textureFromPicture(const PicturePtr& picture) {
+    SDL_Renderer* renderer = Engine::renderer();
+    if (!picture || !renderer) return nullptr;
+    return rt::Texture::fromSurface(renderer, picture.get());
+}
+
+std::string formatNumber(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", value);
+        return buf;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", value);
+    return buf;
+}
+
+PicturePtr composeBackground(const PicturePtr& base, int w, int h, const PicturePtr& veil, int menuYpos,
+                             int menuHeight, int margin, double transparency, const PicturePtr& menuTexture) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    rt::Canvas canvas(w, h);
+    canvas.clear(0x000000, 1);
+    drawScaled(canvas, base.get(), 0, 0, w, h);
+    if (veil) drawScaled(canvas, veil.get(), 0, 0, w, h);
+    if (menuYpos > 0) {
+        const int pw = w - 2 * margin;
+        if (pw > 0 && menuHeight > 0) {
+            // The shadow needs room around the panel, so it is drawn on a
+            // padded canvas first.
+            const int pad = 24;
+            rt::Canvas panel(pw + 2 * pad, menuHeight + 2 * pad);
+            panel.fillRect(pad, pad, pw, menuHeight, rt::Paint(0xFFFFFF, 1.0));
+            rt::DropShadowFilter shadow;
+            shadow.distance = 0;
+            shadow.color = 0x000000;
+            shadow.alpha = 1;
+            shadow.blurX = shadow.blurY = 16;
+            shadow.strength = 1;
+            rt::applyFilter(panel.surface(), shadow);
+            canvas.drawCanvas(panel, margin - pad, menuYpos - pad, transparency);
+            tile(canvas, menuTexture.get(), margin, menuYpos, pw, menuHeight, transparency / 2);
+        }
+    }
+    // Opaque result: alpha forced to 1 everywhere.
+    SDL_Surface* s = canvas.surface();
+    for (int y = 0; y < s->h; ++y) {
+        Uint32* row = rt::argb::row(s, y);
+        for (int x = 0; x < s->w; ++x) row[x] |= 0xFF000000u;
+    }
+    return makePicture(canvas.release().release());
+}
+
+PicturePtr coinBadge(int w, int h, bool useOutline, double amount, const PicturePtr& coin) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    rt::Canvas canvas(w, h);
+    if (useOutline) {
+        const double t = 2 * Engine::SCALE;
+        const double radius = static_cast<int>(h * 0.2);
+        canvas.fillRoundRect(t, t, w - 2 * t, h - 2 * t, radius * 2, -1, rt::Paint(0x000000, 0.75));
+        canvas.strokeRoundRect(t, t, w - 2 * t, h - 2 * t, radius * 2, -1, t, rt::Paint(COIN_TEXT, 1));
+    }
+    const int coinH = static_cast<int>(h * 0.6);
+    int coinW = coinH;
+    if (coin && coin->h > 0) coinW = static_cast<int>(static_cast<double>(coin->w) * coinH / coin->h);
+    const int coinX = useOutline ? static_cast<int>(w * 0.1) : static_cast<int>(w * 0.02);
+    const int coinY = static_cast<int>(h * 0.2);
+    if (coin)
+        drawScaled(canvas, coin.get(), coinX, coinY, coinW, coinH);
+    else
+        canvas.fillCircle(coinX + coinH / 2.0, coinY + coinH / 2.0, coinH / 2.0, rt::Paint(COIN_TEXT, 1));
+
+    rt::TextFormat format;
+    format.font = rt::Fonts::HARLOW;
+    format.size = std::max(1, static_cast<int>(h * 0.75));
+    format.color = COIN_TEXT;
+    rt::TextLayout text(formatNumber(amount) + " ", format);
+    rt::SurfacePtr label = text.render();
+    if (label) {
+        const int margin = static_cast<int>(std::ceil(8 * Engine::SCALE));
+        rt::SurfacePtr glowing = rt::padded(label.get(), margin);
+        rt::GlowFilter glow;
+        glow.color = COIN_SHADOW;
+        glow.alpha = 1;
+        glow.blurX = glow.blurY = 4 * Engine::SCALE;
+        glow.strength = 10;
+        if (glowing) {
+            rt::applyFilter(glowing.get(), glow);
+            const int x = coinX + coinW + static_cast<int>(w * 0.02) - margin;
+            const int y = static_cast<int>((h - text.height()) * 0.5) - margin;
+            canvas.drawSurface(glowing.get(), x, y);
+        }
+    }
+    return makePicture(canvas.release().release());
+}
+
+std::unique_ptr<rt::Sprite> rewardBand(const std::string& text, int width) {
+    auto layer = std::make_unique<rt::Sprite>();
+    rt::TextFormat format;
+    format.font = rt::Fonts::HARLOW;
+    format.size = 80;
+    format.color = COIN_TEXT;
+    format.align = rt::HAlign::Center;
+    rt::TextLayout layout(text, format, width, 0);
+    rt::SurfacePtr label = layout.render();
+    const int bandH = std::max(1, layout.height() + 20);
+    layer->addChild(std::make_unique<rt::Quad>(static_cast<float>(width), static_cast<float>(bandH), 0x000000));
+    layer->getChildAt(0)->setAlpha(0.9f);
+    if (label) {
+        rt::Canvas canvas(label->w + 8, label->h + 8);
+        // The shadow: the caption again in the shadow colour, offset.
+        rt::TextFormat shadowFormat = format;
+        shadowFormat.color = COIN_SHADOW;
+        rt::TextLayout shadowLayout(text, shadowFormat, width, 0);
+        if (rt::SurfacePtr shadow = shadowLayout.render()) canvas.drawSurface(shadow.get(), 4, 4);
+        canvas.drawSurface(label.get(), 0, 0);
+        PicturePtr picture = makePicture(canvas.release().release());
+        rt::TexturePtr texture = textureFromPicture(picture);
+        Garbage::add(picture, texture);
+        auto image = std::make_unique<rt::Image>(texture);
+        image->setY(10);
+        layer->addChild(std::move(image));
+    }
+    layer->setTouchable(false);
+    return layer;
+}
+
+}  // namespace ho::drawing

@@ -1,0 +1,40 @@
+#pragma once
+// Pictures that the screen flow composes on the CPU: menu backgrounds, the
+// coin badge and the reward captions.
+
+#include "hidden_objects/utils/Garbage.hpp"
+#include "runtime/DisplayObjectContainer.hpp"
+#include "runtime/Texture.hpp"
+
+#include <memory>
+#include <string>
+
+namespace ho::drawing {
+
+PicturePtr toPicture(struct SDL_Surface* owned);
+
+// A picture packaged in the "ui" folder of the install directory, by name
+// without extension, kept for the run. Null (logged once) when missing.
+PicturePtr embeddedPicture(const std::string& name);
+
+// Uploads a picture through the engine's renderer (null without one).
+rt::TexturePtr textureFromPicture(const PicturePtr& picture);
+
+// The start-up picture stretched to w x h, optionally dimmed by the veil
+// picture stretched over it, with an optional menu panel: a white box of
+// `transparency` with a soft shadow and the menu texture tiled over it at
+// half that alpha. The result is opaque.
+PicturePtr composeBackground(const PicturePtr& base, int w, int h, const PicturePtr& veil, int menuYpos,
+                             int menuHeight, int margin, double transparency, const PicturePtr& menuTexture);
+
+// The coin badge: an optional rounded black box with a gold outline, the coin
+// picture and the amount in the coin font with a golden glow.
+PicturePtr coinBadge(int w, int h, bool useOutline, double amount, const PicturePtr& coin);
+
+// A full-width black band with a large shadowed caption in the coin colours.
+std::unique_ptr<rt::Sprite> rewardBand(const std::string& text, int width);
+
+// Number as the runtime prints it: integers without a fraction.
+std::string formatNumber(double value);
+
+}  // namespace ho::drawing

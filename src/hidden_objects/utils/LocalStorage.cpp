@@ -1,0 +1,365 @@
+#include "hidden_objects/utils/LocalStorage.hpp"
+
+#include "hidden_objects/utils/NumberUtils.hpp"
+#include "runtime/Log.hpp"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace ho {
+
+namespace {
+
+void logLine(const std::string& message) { rt::log("[LocalStorage] " + message); }
+
+std::function<double()>& clockOverride() {
+    static std::function<double()> clock;
+    return clock;
+}
+
+std::optional<std::filesystem::path>& chosenDirectory() {
+    static std::optional<std::filesystem::path> dir;
+    return dir;
+}
+
+std::unique_ptr<LocalStorage>& theStore() {
+    static std::unique_ptr<LocalStorage> store;
+    return store;
+}
+
+// The save store keeps ints; a stored number with a fraction or out of range
+// is cut toward zero and wrapped to 32 bits, as an int conversion does.
+int toInt32(double value) { return NumberUtils::toInt32(value); }
+
+// Numbers are stored as integers when they are whole, so that a millisecond
+// time reads back exactly and the file stays readable.
+nlohmann::json numberJson(double value) {
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 9.0e15) {
+        return static_cast<std::int64_t>(value);
+    }
+    return value;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- WallClock
+
+double WallClock::nowMs() {
+    if (clockOverride()) return clockOverride()();
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+void WallClock::set(std::function<double()> clock) { clockOverride() = std::move(clock); }
+
+// --------------------------------------------------------- SharedObjectFile
+
+SharedObjectFile::SharedObjectFile(std::filesystem::path directory, std::string name)
+    : m_directory(std::move(directory)), m_name(std::move(name)), m_file(m_directory / (m_name + ".json")) {
+    load();
+}
+
+void SharedObjectFile::load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(m_file, ec)) return;  // a fresh store
+    std::ifstream in(m_file, std::ios::binary);
+    if (!in) {
+        setAside("cannot be read");
+        return;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        setAside("cannot be read");
+        return;
+    }
+    in.close();
+    nlohmann::json parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (parsed.is_discarded()) {
+        setAside("is not valid JSON");
+        return;
+    }
+    if (!parsed.is_object()) {
+        setAside("does not hold a JSON object");
+        return;
+    }
+    m_data = std::move(parsed);
+}
+
+void SharedObjectFile::setAside(const std::string& why) {
+    const auto stamp = static_cast<long long>(WallClock::nowMs());
+    std::filesystem::path target;
+    std::error_code ec;
+    for (int n = 0; n < 1000; ++n) {
+        std::string candidate = m_file.filename().string() + ".corrupt-" + std::to_string(stamp);
+        if (n > 0) candidate += "-" + std::to_string(n);
+        target = m_directory / candidate;
+        if (!std::filesystem::exists(target, ec)) break;
+    }
+    std::filesystem::rename(m_file, target, ec);
+    if (!ec) {
+        m_setAside = target;
+        logLine("store file " + m_file.string() + " " + why + "; kept as " + target.string() +
+                ", starting from defaults");
+        return;
+    }
+    // Could not move it: keep it as it is and never save over it.
+    m_saveBlocked = true;
+    logLine("store file " + m_file.string() + " " + why + " and cannot be moved aside (" + ec.message() +
+            "); starting from defaults, changes will not be saved");
+}
+
+bool SharedObjectFile::flush() {
+    if (m_saveBlocked) return false;
+    const bool ok = writeAtomically(m_data.dump(2) + "\n");
+    if (ok) m_failing = false;
+    return ok;
+}
+
+bool SharedObjectFile::writeAtomically(const std::string& text) {
+    auto fail = [this](const std::string& what) {
+        if (!m_failing) logLine("cannot save " + m_file.string() + ": " + what);
+        m_failing = true;
+        return false;
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(m_directory, ec);
+    const std::filesystem::path tmp = m_directory / (m_file.filename().string() + ".tmp");
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(std::string("open temporary file: ") + std::strerror(errno));
+    const bool written = writeAll(fd, text);
+    const int writeErr = errno;
+    const bool synced = written && ::fsync(fd) == 0;
+    const int syncErr = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !synced || !closed) {
+        ::unlink(tmp.c_str());
+        return fail(std::string(!written ? "write: " : !synced ? "sync: " : "close: ") +
+                    std::strerror(!written ? writeErr : syncErr));
+    }
+    if (::rename(tmp.c_str(), m_file.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        return fail(std::string("rename: ") + std::strerror(err));
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(m_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------- LocalStorage
+
+const LocalStorage::Blocker LocalStorage::s_key{};
+
+LocalStorage::LocalStorage(const Blocker* blocker, bool viaGetInstance) {
+    if (blocker != &s_key || !viaGetInstance) throw std::logic_error("use getInstance");
+}
+
+LocalStorage::~LocalStorage() = default;
+
+LocalStorage& LocalStorage::getInstance(const std::string& gameID) {
+    auto& store = theStore();
+    if (!store) {
+        auto created = std::make_unique<LocalStorage>(&s_key, true);
+        created->open(gameID);
+        store = std::move(created);
+    }
+    return *store;
+}
+
+void LocalStorage::setStorageDirectory(const std::filesystem::path& directory) { chosenDirectory() = directory; }
+
+std::filesystem::path LocalStorage::storageDirectory() {
+    if (chosenDirectory()) return *chosenDirectory();
+    if (char* pref = SDL_GetPrefPath("", Root::GAME_ID)) {
+        std::filesystem::path dir(pref);
+        SDL_free(pref);
+        chosenDirectory() = dir;
+        return dir;
+    }
+    std::error_code ec;
+    std::filesystem::path fallback = std::filesystem::temp_directory_path(ec) / Root::GAME_ID;
+    logLine(std::string("no user data folder (") + SDL_GetError() + "); saving under " + fallback.string());
+    chosenDirectory() = fallback;
+    return fallback;
+}
+
+void LocalStorage::resetForTests() {
+    theStore().reset();
+    chosenDirectory().reset();
+}
+
+void LocalStorage::open(const std::string& name) {
+    gameID = name;
+    m_file = std::make_unique<SharedObjectFile>(storageDirectory(), name);
+    const nlohmann::json& data = m_file->data();
+
+    // A value of the wrong kind is ignored (the field keeps its unset value)
+    // so one bad entry never costs the rest of the progress.
+    auto loadBool = [&](const char* key, bool& field) {
+        auto it = data.find(key);
+        if (it == data.end() || it->is_null()) return;
+        if (!it->is_boolean()) {
+            logLine(std::string("stored \"") + key + "\" is not a Boolean; using the default");
+            return;
+        }
+        field = it->get<bool>();
+    };
+    // Numbers count only when non-zero: a stored 0 reads back as unset.
+    auto loadNumber = [&](const char* key, auto& field) {
+        auto it = data.find(key);
+        if (it == data.end() || it->is_null()) return;
+        if (!it->is_number()) {
+            logLine(std::string("stored \"") + key + "\" is not a number; using the default");
+            return;
+        }
+        const double value = it->get<double>();
+        if (value == 0) return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int>) {
+            field = toInt32(value);
+        } else {
+            field = value;
+        }
+    };
+
+    loadBool("soundOn", soundOn);
+    loadBool("musicOn", musicOn);
+    loadBool("pinchHintSeen", pinchHintSeen);
+    loadBool("coinsHintSeen", coinsHintSeen);
+    loadNumber("levelsPlayed", levelsPlayed);
+    loadNumber("numTokens", numTokens);
+    loadNumber("numSpins", numSpins);
+    loadNumber("levelsUnlocked", levelsUnlocked);
+    loadNumber("loterryTime", loterryTime);
+    if (auto it = data.find("loterryAvailDate"); it != data.end() && !it->is_null()) {
+        if (it->is_number()) {
+            loterryAvailDate = it->get<double>();
+        } else {
+            logLine("stored \"loterryAvailDate\" is not a time; treating it as unset");
+        }
+    }
+}
+
+void LocalStorage::store(const char* key, nlohmann::json value) {
+    m_file->data()[key] = std::move(value);
+    m_lastFlushOk = m_file->flush();
+}
+
+void LocalStorage::cacheSoundSwitch(bool val) {
+    soundOn = val;
+    store("soundOn", val);
+}
+
+void LocalStorage::cacheMusicSwitch(bool val) {
+    musicOn = val;
+    store("musicOn", val);
+}
+
+void LocalStorage::cacheLevelsPlayed(int value) {
+    levelsPlayed = value;
+    store("levelsPlayed", value);
+}
+
+void LocalStorage::cacheLevelsUnlocked(int value) {
+    levelsUnlocked = value;
+    store("levelsUnlocked", value);
+}
+
+void LocalStorage::cacheNumTokens(int val) {
+    numTokens = val;
+    store("numTokens", val);
+}
+
+void LocalStorage::cacheNumSpins(int val) {
+    numSpins = val;
+    store("numSpins", val);
+}
+
+void LocalStorage::turnOffPinchHint() {
+    pinchHintSeen = true;
+    store("pinchHintSeen", true);
+}
+
+void LocalStorage::turnOffCoinsHint() {
+    coinsHintSeen = true;
+    store("coinsHintSeen", true);
+}
+
+void LocalStorage::recordLoterryTime() {
+    loterryTime = WallClock::nowMs();
+    store("loterryTime", numberJson(loterryTime));
+}
+
+void LocalStorage::recordLoterryAvailableDate() {
+    loterryAvailDate = WallClock::nowMs() + 86400000.0;
+    store("loterryAvailDate", numberJson(*loterryAvailDate));
+}
+
+void LocalStorage::makeLoterryAvailable() {
+    loterryAvailDate = WallClock::nowMs();
+    store("loterryAvailDate", numberJson(*loterryAvailDate));
+}
+
+bool LocalStorage::isHighscore(int a_level, int a_score) {
+    const std::string key = "level" + std::to_string(a_level);
+    oldBestScore = 0;
+    const nlohmann::json& data = m_file->data();
+    if (auto it = data.find(key); it != data.end() && !it->is_null()) {
+        if (it->is_number()) {
+            oldBestScore = toInt32(it->get<double>());
+        } else {
+            logLine("stored \"" + key + "\" is not a number; treating the best score as 0");
+        }
+    }
+    if (a_score > oldBestScore) {
+        store(key.c_str(), a_score);
+        return true;
+    }
+    return false;
+}
+
+void LocalStorage::resetSavedData() {
+    m_file->data() = nlohmann::json::object();
+    soundOn = true;
+    musicOn = true;
+    pinchHintSeen = false;
+    coinsHintSeen = false;
+    levelsPlayed = -1;
+    levelsUnlocked = -1;
+    numTokens = -1;
+    loterryTime = -1;
+    loterryAvailDate.reset();
+    numSpins = 3;
+    m_lastFlushOk = m_file->flush();
+}
+
+}  // namespace ho

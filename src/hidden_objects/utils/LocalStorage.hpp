@@ -1,0 +1,134 @@
+#pragma once
+// The game's save store: one JSON file per named store in the user's data
+// folder, mirrored in public fields and written through (every change is on
+// disk, atomically, before the call that made it returns).
+
+#include "hidden_objects/Root.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ho {
+
+// Wall-clock time in milliseconds since 1970-01-01 UTC. Tests install their
+// own clock; an empty function restores the system clock.
+class WallClock final {
+public:
+    static double nowMs();
+    static void set(std::function<double()> clock);
+};
+
+// One persistent key-value object kept as <directory>/<name>.json.
+//
+// Saving writes a temporary file in the same folder, syncs it and renames it
+// over the real file, so a crash or a full disk leaves either the old or the
+// new contents, never a partial file. A file that cannot be read or parsed is
+// moved aside as <name>.json.corrupt-<ms> (logged once) and the store starts
+// empty; when it cannot be moved aside the store refuses to save rather than
+// overwrite it.
+class SharedObjectFile final {
+public:
+    SharedObjectFile(std::filesystem::path directory, std::string name);
+
+    // Always a JSON object.
+    nlohmann::json& data() { return m_data; }
+    const nlohmann::json& data() const { return m_data; }
+
+    // Writes data() to disk. False (and one log line per run of failures)
+    // when it could not be stored; the previous file is then left untouched.
+    bool flush();
+
+    const std::filesystem::path& filePath() const { return m_file; }
+    // Where a corrupt file was moved, when one was found at load.
+    const std::optional<std::filesystem::path>& setAsidePath() const { return m_setAside; }
+
+private:
+    void load();
+    void setAside(const std::string& why);
+    bool writeAtomically(const std::string& text);
+
+    std::filesystem::path m_directory;
+    std::string m_name;
+    std::filesystem::path m_file;
+    nlohmann::json m_data = nlohmann::json::object();
+    std::optional<std::filesystem::path> m_setAside;
+    bool m_saveBlocked = false;
+    bool m_failing = false;
+};
+
+class LocalStorage final {
+    struct Blocker;
+
+public:
+    // Only getInstance can build the store; any other construction throws
+    // std::logic_error("use getInstance").
+    explicit LocalStorage(const Blocker* blocker = nullptr, bool viaGetInstance = false);
+    ~LocalStorage();
+    LocalStorage(const LocalStorage&) = delete;
+    LocalStorage& operator=(const LocalStorage&) = delete;
+
+    // The one store; the first call opens the store named `gameID`, later
+    // calls return it whatever name they pass.
+    static LocalStorage& getInstance(const std::string& gameID = Root::GAME_ID);
+
+    // The folder the stores live in. The game sets it at start-up; when it
+    // was never set, the platform's per-user data folder for "copper_moths"
+    // is used. Takes effect for stores opened afterwards.
+    static void setStorageDirectory(const std::filesystem::path& directory);
+    static std::filesystem::path storageDirectory();
+    // Drops the instance (without touching the file) and the chosen folder,
+    // so the next getInstance reads the store again as at a fresh start.
+    static void resetForTests();
+
+    void cacheSoundSwitch(bool val);
+    void cacheMusicSwitch(bool val);
+    void cacheLevelsPlayed(int levelsPlayed);
+    void cacheLevelsUnlocked(int levelsUnlocked);
+    void cacheNumTokens(int val);
+    void cacheNumSpins(int val);
+    void turnOffPinchHint();
+    void turnOffCoinsHint();
+    void recordLoterryTime();
+    void recordLoterryAvailableDate();
+    void makeLoterryAvailable();
+
+    // True, and the score stored, when `a_score` beats the stored best of
+    // level `a_level` (0-based); `oldBestScore` holds the previous best.
+    bool isHighscore(int a_level, int a_score);
+
+    // Forgets everything, best scores included, and saves the empty store.
+    void resetSavedData();
+
+    // Whether the latest write reached the disk.
+    bool lastFlushSucceeded() const { return m_lastFlushOk; }
+
+    std::string gameID;
+    bool soundOn = true;
+    bool musicOn = true;
+    bool pinchHintSeen = false;
+    bool coinsHintSeen = false;
+    int levelsPlayed = -1;
+    int levelsUnlocked = -1;
+    int numTokens = -1;
+    int numSpins = -1;
+    double loterryTime = -1;                  // ms since 1970-01-01 UTC
+    std::optional<double> loterryAvailDate;   // ms since 1970-01-01 UTC
+    int oldBestScore = 0;
+
+private:
+    struct Blocker {};
+    static const Blocker s_key;
+
+    void open(const std::string& name);
+    void store(const char* key, nlohmann::json value);
+
+    std::unique_ptr<SharedObjectFile> m_file;
+    bool m_lastFlushOk = true;
+};
+
+}  // namespace ho

@@ -1,0 +1,50 @@
+#pragma once
+// The one place that maps the game's font roles to font files on this
+// platform, and a cache of opened SDL_ttf fonts.
+//
+// Roles and the Debian packages their files come from:
+//   "FontAwesome"  icon glyphs by code point   fonts-font-awesome
+//   "Corbel"       captions and small labels   fonts-liberation2 (Liberation Sans)
+//   "Harlow"       shadowed numbers, rewards   fonts-urw-base35 (Z003, a script face)
+//   "Gabriola"     small descriptions          fonts-urw-base35 (P052 italic)
+//   "Cooper Black" the wrapper's loading text  fonts-urw-base35 (URW Bookman)
+//   MAIN_MENU      menu titles and labels      fonts-urw-base35 (P052, a Palatino-like serif)
+//   "Verdana", "Arial", "_sans" and anything unknown: DejaVu Sans (fonts-dejavu-core)
+// Every role falls back to DejaVu Sans when its file is missing, so a path
+// is never empty. A role string that is itself the path of an existing font
+// file is used as it is.
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+namespace rt {
+
+class Fonts final {
+public:
+    static constexpr const char* FONT_AWESOME = "FontAwesome";
+    static constexpr const char* CORBEL = "Corbel";
+    static constexpr const char* HARLOW = "Harlow";
+    static constexpr const char* GABRIOLA = "Gabriola";
+    static constexpr const char* COOPER_BLACK = "Cooper Black";
+    // Family name under which the embedded main-menu font is known.
+    static constexpr const char* MAIN_MENU = "Main Menu";
+
+    // The font file for `role`, its bold face when `bold` and the role has one.
+    static std::string path(const std::string& role, bool bold = false);
+    // True when `role` has a separate bold file; otherwise bold text is
+    // emboldened by the rasteriser.
+    static bool hasBoldFace(const std::string& role);
+    // The last-resort face, DejaVu Sans (bold or regular).
+    static std::string fallbackPath(bool bold = false);
+
+    // An opened font for a file and pixel size, with `style` (TTF_STYLE_*)
+    // applied, cached for the run. Initialises SDL_ttf on first use. If the
+    // file cannot be opened, the fallback face is returned instead (one log
+    // line); nullptr only when not even that opens.
+    static TTF_Font* get(const std::string& path, int size, int style = TTF_STYLE_NORMAL);
+    // Closes every cached font (tests, shutdown). Pointers from get() die.
+    static void clearCache();
+};
+
+}  // namespace rt

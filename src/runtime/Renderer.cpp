@@ -1,0 +1,190 @@
+#include "runtime/Renderer.hpp"
+
+#include "runtime/DisplayObject.hpp"
+#include "runtime/Stage.hpp"
+#include "runtime/Texture.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace rt {
+
+namespace {
+
+Uint8 toByte(float unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.f, 1.f) * 255.f)); }
+
+SDL_Color toSdlColor(std::uint32_t rgb, Uint8 alpha) {
+    return SDL_Color{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
+                     static_cast<Uint8>(rgb & 0xFF), alpha};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl) : m_sdl(sdl) {}
+
+SDL_BlendMode Renderer::sdlBlendMode(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Add: return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+        case BlendMode::None: return SDL_BLENDMODE_NONE;
+        case BlendMode::Auto:
+        case BlendMode::Normal: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+std::uint32_t Renderer::multiplyColors(std::uint32_t a, std::uint32_t b) {
+    if (a == 0xFFFFFF) return b & 0xFFFFFF;
+    if (b == 0xFFFFFF) return a & 0xFFFFFF;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= ((ca * cb + 127) / 255) << shift;
+    }
+    return out;
+}
+
+void Renderer::renderStage(Stage& stage) {
+    m_drawCount = 0;
+    m_state = State{};
+    SDL_RenderSetClipRect(m_sdl, nullptr);
+    const SDL_Color bg = toSdlColor(stage.backgroundColor(), 255);
+    SDL_SetRenderDrawColor(m_sdl, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(m_sdl);
+    renderObject(stage, 1.f);
+    SDL_RenderSetClipRect(m_sdl, nullptr);
+}
+
+void Renderer::renderObject(DisplayObject& object, float parentAlpha) {
+    if (!object.visible() || object.alpha() <= 0 || object.scaleX() == 0 || object.scaleY() == 0) return;
+    const Matrix savedMatrix = m_state.matrix;
+    const SDL_BlendMode savedBlend = m_state.blend;
+    m_state.matrix = object.transformationMatrix() * savedMatrix;
+    if (object.blendMode() != BlendMode::Auto) m_state.blend = sdlBlendMode(object.blendMode());
+    object.render(*this, parentAlpha);
+    m_state.matrix = savedMatrix;
+    m_state.blend = savedBlend;
+}
+
+void Renderer::drawQuad(const Rectangle& local, std::uint32_t rgb, float alpha) {
+    const Uint8 a = toByte(alpha);
+    if (a == 0 && m_state.blend != SDL_BLENDMODE_NONE) return;
+    const SDL_Color c = toSdlColor(multiplyColors(m_state.tint, rgb), a);
+    const Matrix& m = m_state.matrix;
+    ++m_drawCount;
+    if (m.b == 0 && m.c == 0) {
+        SDL_SetRenderDrawBlendMode(m_sdl, m_state.blend);
+        SDL_SetRenderDrawColor(m_sdl, c.r, c.g, c.b, c.a);
+        const Rectangle r = m.transformRect(local);
+        const SDL_FRect fr{r.x, r.y, r.width, r.height};
+        SDL_RenderFillRectF(m_sdl, &fr);
+        return;
+    }
+    drawGeometry(nullptr, nullptr, local, c);
+}
+
+void Renderer::drawTexture(const Texture& texture, const Rectangle& local, std::uint32_t rgb, float alpha) {
+    SDL_Texture* t = texture.sdlTexture();
+    if (!t) return;
+    const Uint8 a = toByte(alpha);
+    if (a == 0 && m_state.blend != SDL_BLENDMODE_NONE) return;
+    const SDL_Color c = toSdlColor(multiplyColors(m_state.tint, rgb), a);
+    const SDL_Rect& src = texture.region();
+    const Matrix& m = m_state.matrix;
+    ++m_drawCount;
+    if (!m.isSkewFree()) {
+        drawGeometry(t, &src, local, c);
+        return;
+    }
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_SetTextureBlendMode(t, m_state.blend);
+    if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        const SDL_FRect dst{m.a * local.x + m.tx, m.d * local.y + m.ty, m.a * local.width, m.d * local.height};
+        SDL_RenderCopyF(m_sdl, t, &src, &dst);
+        return;
+    }
+    // m = rotation(theta) * scale(sx, sy) with sx > 0; a negative sy is a
+    // vertical flip. In the rotated frame the picture is an axis-aligned
+    // rectangle, which SDL rotates about the frame's origin (tx, ty).
+    const float sx = std::sqrt(m.a * m.a + m.b * m.b);
+    if (sx == 0) return;
+    const float sy = m.determinant() / sx;
+    const float theta = std::atan2(m.b, m.a);
+    const float left = local.x * sx;
+    const float top = sy >= 0 ? local.y * sy : (local.y + local.height) * sy;
+    const SDL_FRect dst{m.tx + left, m.ty + top, local.width * sx, local.height * std::fabs(sy)};
+    const SDL_FPoint centre{-left, -top};
+    const SDL_RendererFlip flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    SDL_RenderCopyExF(m_sdl, t, &src, &dst, theta * 180.0 / std::numbers::pi, &centre, flip);
+}
+
+void Renderer::drawGeometry(SDL_Texture* texture, const SDL_Rect* region, const Rectangle& local, SDL_Color color) {
+    const Matrix& m = m_state.matrix;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (texture && region) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        if (tw <= 0 || th <= 0) return;
+        u0 = static_cast<float>(region->x) / static_cast<float>(tw);
+        v0 = static_cast<float>(region->y) / static_cast<float>(th);
+        u1 = static_cast<float>(region->x + region->w) / static_cast<float>(tw);
+        v1 = static_cast<float>(region->y + region->h) / static_cast<float>(th);
+        // Vertex colours carry tint and alpha here.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, m_state.blend);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_sdl, m_state.blend);
+    }
+    auto vertex = [&](float lx, float ly, float u, float v) {
+        const Point p = m.transformPoint(lx, ly);
+        return SDL_Vertex{{p.x, p.y}, color, {u, v}};
+    };
+    const SDL_Vertex verts[4] = {vertex(local.x, local.y, u0, v0), vertex(local.right(), local.y, u1, v0),
+                                 vertex(local.x, local.bottom(), u0, v1),
+                                 vertex(local.right(), local.bottom(), u1, v1)};
+    static constexpr int indices[6] = {0, 1, 2, 2, 1, 3};
+    SDL_RenderGeometry(m_sdl, texture, verts, 4, indices, 6);
+}
+
+void Renderer::applyClip(const std::optional<SDL_Rect>& clip) {
+    SDL_RenderSetClipRect(m_sdl, clip ? &*clip : nullptr);
+}
+
+Renderer::TintScope::TintScope(Renderer& r, std::uint32_t rgb) : m_renderer(r), m_saved(r.m_state.tint) {
+    r.m_state.tint = multiplyColors(m_saved, rgb);
+}
+
+Renderer::TintScope::~TintScope() { m_renderer.m_state.tint = m_saved; }
+
+Renderer::ClipScope::ClipScope(Renderer& r, const Rectangle& local) : m_renderer(r), m_saved(r.m_state.clip) {
+    const Rectangle screen = r.m_state.matrix.transformRect(local);
+    // Whole pixels: an edge inside a pixel covers it when it covers at least
+    // half of it.
+    int x0 = static_cast<int>(std::lround(screen.x));
+    int y0 = static_cast<int>(std::lround(screen.y));
+    int x1 = static_cast<int>(std::lround(screen.right()));
+    int y1 = static_cast<int>(std::lround(screen.bottom()));
+    if (m_saved) {
+        x0 = std::max(x0, m_saved->x);
+        y0 = std::max(y0, m_saved->y);
+        x1 = std::min(x1, m_saved->x + m_saved->w);
+        y1 = std::min(y1, m_saved->y + m_saved->h);
+    }
+    if (x1 <= x0 || y1 <= y0) {
+        m_empty = true;
+        return;
+    }
+    r.m_state.clip = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    r.applyClip(r.m_state.clip);
+}
+
+Renderer::ClipScope::~ClipScope() {
+    if (m_empty) return;
+    m_renderer.m_state.clip = m_saved;
+    m_renderer.applyClip(m_saved);
+}
+
+}  // namespace rt

@@ -1,0 +1,98 @@
+#pragma once
+// Draws a display tree through an SDL_Renderer. The renderer keeps the
+// state composed down the tree (matrix, tint, blend mode, clip rectangle);
+// display objects draw themselves with drawQuad and drawTexture in their own
+// local coordinates.
+//
+// Axis-aligned draws use SDL_RenderCopyF / SDL_RenderFillRectF, rotated,
+// scaled or flipped ones without skew SDL_RenderCopyExF, and skewed ones (a
+// rotated child of a non-uniformly scaled parent) SDL_RenderGeometry.
+
+#include "runtime/Geometry.hpp"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace rt {
+
+class DisplayObject;
+class Stage;
+class Texture;
+enum class BlendMode;
+
+class Renderer final {
+public:
+    // `sdl` stays the caller's and must outlive this renderer.
+    explicit Renderer(SDL_Renderer* sdl);
+
+    SDL_Renderer* sdlRenderer() const { return m_sdl; }
+
+    // Clears to the stage's background colour and draws the whole stage.
+    void renderStage(Stage& stage);
+    // Draws one object (and its subtree) under the current state; containers
+    // call this for each child.
+    void renderObject(DisplayObject& object, float parentAlpha);
+
+    // A rectangle filled with `rgb` (times the inherited tint) at `alpha`.
+    void drawQuad(const Rectangle& local, std::uint32_t rgb, float alpha);
+    // The texture's region stretched over `local`, modulated by `rgb` and the
+    // inherited tint.
+    void drawTexture(const Texture& texture, const Rectangle& local, std::uint32_t rgb, float alpha);
+
+    const Matrix& matrix() const { return m_state.matrix; }
+    std::uint32_t tint() const { return m_state.tint; }
+    // Draw calls issued since the last renderStage (for tests and tuning).
+    int drawCount() const { return m_drawCount; }
+
+    // Multiplies a tint into everything drawn while the scope lives.
+    class TintScope final {
+    public:
+        TintScope(Renderer& r, std::uint32_t rgb);
+        ~TintScope();
+        TintScope(const TintScope&) = delete;
+        TintScope& operator=(const TintScope&) = delete;
+
+    private:
+        Renderer& m_renderer;
+        std::uint32_t m_saved;
+    };
+
+    // Restricts drawing to `local` (in the current space; its axis-aligned
+    // bounds on screen), intersected with any enclosing clip.
+    class ClipScope final {
+    public:
+        ClipScope(Renderer& r, const Rectangle& local);
+        ~ClipScope();
+        ClipScope(const ClipScope&) = delete;
+        ClipScope& operator=(const ClipScope&) = delete;
+        // Nothing can be drawn inside.
+        bool empty() const { return m_empty; }
+
+    private:
+        Renderer& m_renderer;
+        std::optional<SDL_Rect> m_saved;
+        bool m_empty = false;
+    };
+
+    static SDL_BlendMode sdlBlendMode(BlendMode mode);
+    // Channel-wise product of two 0xRRGGBB colours.
+    static std::uint32_t multiplyColors(std::uint32_t a, std::uint32_t b);
+
+private:
+    struct State {
+        Matrix matrix;
+        std::uint32_t tint = 0xFFFFFF;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        std::optional<SDL_Rect> clip;
+    };
+    void applyClip(const std::optional<SDL_Rect>& clip);
+    void drawGeometry(SDL_Texture* texture, const SDL_Rect* region, const Rectangle& local, SDL_Color color);
+
+    SDL_Renderer* m_sdl;
+    State m_state;
+    int m_drawCount = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,219 @@
+// Drawing through the software renderer, checked pixel by pixel.
+#include "OffscreenTarget.hpp"
+
+#include "runtime/DisplayObjectContainer.hpp"
+#include "runtime/Image.hpp"
+#include "runtime/Quad.hpp"
+#include "runtime/Stage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+using namespace rt;
+using rt::testing::OffscreenTarget;
+
+namespace {
+
+class Rendering : public ::testing::Test {
+protected:
+    OffscreenTarget target{64, 64};
+    Stage stage{64, 64, 0x000000};
+
+    void draw() { target.renderer().renderStage(stage); }
+    Quad* quad(DisplayObjectContainer& parent, float x, float y, float w, float h, std::uint32_t rgb) {
+        Quad* q = parent.add(std::make_unique<Quad>(w, h, rgb));
+        q->setPosition(x, y);
+        return q;
+    }
+    // 16x16: left half red, right half white, opaque.
+    TexturePtr twoTone() const {
+        return target.texture(16, 16, [](int x, int) { return x < 8 ? 0xFFFF0000u : 0xFFFFFFFFu; });
+    }
+};
+
+}  // namespace
+
+TEST_F(Rendering, QuadsWithAlphaOverBackground) {
+    stage.setBackgroundColor(0x202020);
+    quad(stage, 8, 8, 24, 24, 0xFF0000);
+    Quad* glass = quad(stage, 20, 20, 24, 24, 0x0000FF);
+    glass->setAlpha(0.5f);
+    draw();
+    EXPECT_TRUE(target.near(2, 2, 0x202020)) << target.pixel(2, 2);
+    EXPECT_TRUE(target.near(10, 10, 0xFF0000)) << target.pixel(10, 10);
+    EXPECT_TRUE(target.near(25, 25, 0x800080)) << target.pixel(25, 25);  // blue half over red
+    EXPECT_TRUE(target.near(40, 40, 0x101090)) << target.pixel(40, 40);  // blue half over grey
+    EXPECT_EQ(target.renderer().drawCount(), 2);
+}
+
+TEST_F(Rendering, AlphaAndTintMultiplyDownTheTree) {
+    Sprite* group = stage.add(std::make_unique<Sprite>());
+    group->setAlpha(0.5f);
+    group->setColor(0x00FFFF);  // removes red from everything inside
+    Quad* q = quad(*group, 0, 0, 32, 32, 0xFFFFFF);
+    q->setAlpha(0.5f);
+    draw();
+    EXPECT_TRUE(target.near(10, 10, 0x004040)) << target.pixel(10, 10);
+}
+
+TEST_F(Rendering, TintedImageMultipliesTextureColour) {
+    Image* img = stage.add(std::make_unique<Image>(twoTone()));
+    img->setColor(0x00FF00);
+    img->setScale(2);
+    draw();
+    EXPECT_TRUE(target.near(4, 4, 0x000000)) << target.pixel(4, 4);    // red * green
+    EXPECT_TRUE(target.near(24, 4, 0x00FF00)) << target.pixel(24, 4);  // white * green
+    EXPECT_TRUE(target.near(40, 4, 0x000000)) << target.pixel(40, 4);  // past the image
+}
+
+TEST_F(Rendering, RotationAboutPivotAndFlips) {
+    // Quadrants: red top-left, white top-right, blue bottom-left, green
+    // bottom-right; drawn at twice its size about its centre at (32, 32).
+    TexturePtr quadrants = target.texture(16, 16, [](int x, int y) {
+        if (y < 8) return x < 8 ? 0xFFFF0000u : 0xFFFFFFFFu;
+        return x < 8 ? 0xFF0000FFu : 0xFF00FF00u;
+    });
+    struct Case {
+        const char* what;
+        float rotation, scaleX, scaleY;
+        int redX, redY, blueX, blueY;  // where the red and blue quadrants land
+    };
+    const float quarter = std::numbers::pi_v<float> / 2;
+    const Case cases[] = {
+        {"upright", 0, 2, 2, 24, 24, 24, 40},
+        {"quarter turn clockwise", quarter, 2, 2, 40, 24, 24, 24},
+        {"half turn", 2 * quarter, 2, 2, 40, 40, 40, 24},
+        {"horizontal flip", 0, -2, 2, 40, 24, 40, 40},
+        {"vertical flip", 0, 2, -2, 24, 40, 24, 24},
+        {"horizontal flip, then quarter turn", quarter, -2, 2, 40, 40, 24, 40},
+    };
+    for (const Case& c : cases) {
+        stage.removeChildren();
+        Image* img = stage.add(std::make_unique<Image>(quadrants));
+        img->setPivot(8, 8);
+        img->setPosition(32, 32);
+        img->setRotation(c.rotation);
+        img->setScaleX(c.scaleX);
+        img->setScaleY(c.scaleY);
+        draw();
+        EXPECT_TRUE(target.near(c.redX, c.redY, 0xFF0000)) << c.what << ": red? " << target.pixel(c.redX, c.redY);
+        EXPECT_TRUE(target.near(c.blueX, c.blueY, 0x0000FF)) << c.what << ": blue? " << target.pixel(c.blueX, c.blueY);
+        EXPECT_TRUE(target.near(8, 8, 0x000000)) << c.what;
+    }
+}
+
+TEST_F(Rendering, SkewedImageIsDrawnAsGeometry) {
+    // A rotated child of a non-uniformly scaled parent is a parallelogram.
+    Sprite* squash = stage.add(std::make_unique<Sprite>());
+    squash->setScaleX(3);
+    squash->setPosition(32, 32);
+    Image* img = squash->add(std::make_unique<Image>(
+        target.texture(8, 8, [](int, int) { return 0xFFFFFFFFu; })));
+    img->setPivot(4, 4);
+    img->setRotation(std::numbers::pi_v<float> / 4);
+    img->setColor(0xFF8000);
+    draw();
+    EXPECT_TRUE(target.near(32, 32, 0xFF8000)) << target.pixel(32, 32);
+    // The diamond reaches about 17 px left and right of the centre but only
+    // 5.7 px up: a square rotated alone would reach 5.7 px both ways.
+    EXPECT_TRUE(target.near(32 - 12, 32, 0xFF8000)) << target.pixel(20, 32);
+    EXPECT_TRUE(target.near(32, 32 - 8, 0x000000)) << target.pixel(32, 24);
+}
+
+TEST_F(Rendering, ClipRectanglesNestAndIntersect) {
+    Sprite* outer = stage.add(std::make_unique<Sprite>());
+    outer->setClipRect(Rectangle{8, 8, 32, 32});
+    Sprite* inner = outer->add(std::make_unique<Sprite>());
+    inner->setPosition(16, 0);
+    inner->setClipRect(Rectangle{0, 0, 40, 20});  // screen x 16..56, y 0..20
+    quad(*inner, -16, 0, 64, 64, 0x00FF00);
+    quad(stage, 0, 60, 64, 4, 0xFFFFFF);  // drawn after both clips end
+    draw();
+    EXPECT_TRUE(target.near(20, 12, 0x00FF00)) << target.pixel(20, 12);  // inside both
+    EXPECT_TRUE(target.near(12, 12, 0x000000)) << target.pixel(12, 12);  // outside inner
+    EXPECT_TRUE(target.near(44, 12, 0x000000)) << target.pixel(44, 12);  // outside outer
+    EXPECT_TRUE(target.near(20, 24, 0x000000)) << target.pixel(20, 24);  // below inner
+    EXPECT_TRUE(target.near(4, 62, 0xFFFFFF)) << target.pixel(4, 62);    // clip restored
+}
+
+TEST_F(Rendering, EmptyClipDrawsNothing) {
+    Sprite* s = stage.add(std::make_unique<Sprite>());
+    s->setClipRect(Rectangle{10, 10, 0, 5});
+    quad(*s, 0, 0, 64, 64, 0xFFFFFF);
+    draw();
+    EXPECT_EQ(target.renderer().drawCount(), 0);
+    EXPECT_TRUE(target.near(12, 12, 0x000000));
+}
+
+TEST_F(Rendering, BlendModes) {
+    struct Case {
+        const char* what;
+        BlendMode mode;
+        std::uint32_t under, over;
+        float alpha;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"normal", BlendMode::Normal, 0x404040, 0xFF0000, 0.5f, 0xA02020},
+        {"add", BlendMode::Add, 0x404040, 0x808080, 1.f, 0xC0C0C0},
+        {"add saturates", BlendMode::Add, 0xC0C0C0, 0x808080, 1.f, 0xFFFFFF},
+        {"multiply", BlendMode::Multiply, 0x808080, 0xFF8000, 1.f, 0x804000},
+        {"half multiply", BlendMode::Multiply, 0x808080, 0xFF8000, 0.5f, 0x806040},
+        {"none replaces", BlendMode::None, 0xFFFFFF, 0x102030, 1.f, 0x102030},
+    };
+    for (const Case& c : cases) {
+        stage.removeChildren();
+        quad(stage, 0, 0, 64, 64, c.under);
+        Quad* q = quad(stage, 16, 16, 32, 32, c.over);
+        q->setBlendMode(c.mode);
+        q->setAlpha(c.alpha);
+        // Images honour the mode too.
+        Image* img = stage.add(std::make_unique<Image>(target.texture(4, 4, [](int, int) { return 0xFFFFFFFFu; })));
+        img->setColor(c.over);
+        img->setPosition(0, 0);
+        img->setAlpha(c.alpha);
+        img->setBlendMode(c.mode);
+        draw();
+        EXPECT_TRUE(target.near(32, 32, c.expected, 4)) << c.what << " quad " << target.pixel(32, 32);
+        EXPECT_TRUE(target.near(2, 2, c.expected, 4)) << c.what << " image " << target.pixel(2, 2);
+    }
+}
+
+TEST_F(Rendering, BlendModeIsInheritedUnlessSet) {
+    quad(stage, 0, 0, 64, 64, 0x404040);
+    Sprite* glow = stage.add(std::make_unique<Sprite>());
+    glow->setBlendMode(BlendMode::Add);
+    quad(*glow, 0, 0, 32, 64, 0x404040);
+    quad(*glow, 32, 0, 32, 64, 0x404040)->setBlendMode(BlendMode::Normal);
+    draw();
+    EXPECT_TRUE(target.near(10, 10, 0x808080)) << target.pixel(10, 10);
+    EXPECT_TRUE(target.near(50, 10, 0x404040)) << target.pixel(50, 10);
+}
+
+TEST_F(Rendering, InvisibleTransparentAndTexturelessObjectsCostNothing) {
+    quad(stage, 0, 0, 10, 10, 0xFFFFFF)->setVisible(false);
+    quad(stage, 0, 0, 10, 10, 0xFFFFFF)->setAlpha(0);
+    stage.add(std::make_unique<Image>());
+    Image* broken = stage.add(std::make_unique<Image>());
+    broken->readjustSize(20, 20);
+    draw();
+    EXPECT_EQ(target.renderer().drawCount(), 0);
+    EXPECT_TRUE(target.near(5, 5, 0x000000));
+}
+
+TEST_F(Rendering, TrimmedSubTextureSitsAtItsFrameOffset) {
+    // An 8x8 atlas region drawn inside a 16x16 frame, 4 px in from the left
+    // and 2 px down.
+    TexturePtr atlas = target.texture(32, 32, [](int x, int y) { return x >= 8 && y >= 8 && x < 16 && y < 16 ? 0xFFFFFFFFu : 0xFF0000FFu; });
+    TexturePtr trimmed = Texture::fromRegion(atlas, {8, 8, 8, 8}, {-4, -2, 16, 16});
+    Image* img = stage.add(std::make_unique<Image>(trimmed));
+    img->setPosition(10, 10);
+    img->setScale(2);  // region on screen: x 18..34, y 14..30
+    draw();
+    EXPECT_TRUE(target.near(20, 16, 0xFFFFFF)) << target.pixel(20, 16);
+    EXPECT_TRUE(target.near(32, 28, 0xFFFFFF)) << target.pixel(32, 28);
+    EXPECT_TRUE(target.near(16, 16, 0x000000)) << target.pixel(16, 16);
+    EXPECT_TRUE(target.near(36, 20, 0x000000)) << target.pixel(36, 20);
+    EXPECT_FLOAT_EQ(img->width(), 32);
+}

@@ -4,6 +4,7 @@
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/screens/Pages.hpp"
+#include "hidden_objects/screens/StubPage.hpp"
 #include "hidden_objects/ui/ProgressBar.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
@@ -288,7 +289,8 @@ void Root::navigateBack() {
 }
 
 void Root::openQuitConfirmation() {
-    if (quitConfirmationFactory) addChild(quitConfirmationFactory([this] { quitApp(); }));
+    auto onConfirm = [this] { quitApp(); };
+    addChild(quitConfirmationFactory ? quitConfirmationFactory(onConfirm) : makeStubQuitConfirmation(onConfirm));
 }
 
 void Root::DEBUG_loadNextLevel() {

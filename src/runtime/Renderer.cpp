@@ -67,10 +67,22 @@ void Renderer::renderObject(DisplayObject& object, float parentAlpha) {
     m_state.blend = savedBlend;
 }
 
+SDL_Color Renderer::modulation(std::uint32_t rgb, Uint8 alpha) const {
+    SDL_Color c = toSdlColor(rgb, alpha);
+    // SDL's multiply mode adds dst * (1 - srcA) to src * dst, which is only a
+    // fade towards "no change" when the source colour is premultiplied.
+    if (m_state.blend == SDL_BLENDMODE_MUL && alpha < 255) {
+        c.r = static_cast<Uint8>((c.r * alpha + 127) / 255);
+        c.g = static_cast<Uint8>((c.g * alpha + 127) / 255);
+        c.b = static_cast<Uint8>((c.b * alpha + 127) / 255);
+    }
+    return c;
+}
+
 void Renderer::drawQuad(const Rectangle& local, std::uint32_t rgb, float alpha) {
     const Uint8 a = toByte(alpha);
     if (a == 0 && m_state.blend != SDL_BLENDMODE_NONE) return;
-    const SDL_Color c = toSdlColor(multiplyColors(m_state.tint, rgb), a);
+    const SDL_Color c = modulation(multiplyColors(m_state.tint, rgb), a);
     const Matrix& m = m_state.matrix;
     ++m_drawCount;
     if (m.b == 0 && m.c == 0) {
@@ -89,7 +101,7 @@ void Renderer::drawTexture(const Texture& texture, const Rectangle& local, std::
     if (!t) return;
     const Uint8 a = toByte(alpha);
     if (a == 0 && m_state.blend != SDL_BLENDMODE_NONE) return;
-    const SDL_Color c = toSdlColor(multiplyColors(m_state.tint, rgb), a);
+    const SDL_Color c = modulation(multiplyColors(m_state.tint, rgb), a);
     const SDL_Rect& src = texture.region();
     const Matrix& m = m_state.matrix;
     ++m_drawCount;

@@ -7,6 +7,10 @@
 // Axis-aligned draws use SDL_RenderCopyF / SDL_RenderFillRectF, rotated,
 // scaled or flipped ones without skew SDL_RenderCopyExF, and skewed ones (a
 // rotated child of a non-uniformly scaled parent) SDL_RenderGeometry.
+//
+// Multiply blending is exact for quads and opaque texels at any alpha; SDL's
+// multiply formula assumes premultiplied texels, so fully transparent texels
+// of a straight-alpha texture lighten what lies below.
 
 #include "runtime/Geometry.hpp"
 
@@ -87,6 +91,7 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         std::optional<SDL_Rect> clip;
     };
+    SDL_Color modulation(std::uint32_t rgb, Uint8 alpha) const;
     void applyClip(const std::optional<SDL_Rect>& clip);
     void drawGeometry(SDL_Texture* texture, const SDL_Rect* region, const Rectangle& local, SDL_Color color);
 

@@ -135,8 +135,8 @@ TEST(ArrayUtils, Statistics) {
     EXPECT_EQ(ArrayUtils::getLowestValue(v), -7.5);
     EXPECT_EQ(ArrayUtils::average(v), 2);
     EXPECT_EQ(ArrayUtils::max(std::vector<int>{2, 10, 9}), 10);  // numeric, not text order
-    // Added from the last to the first: 1 + 1e16 - 1e16 would give 0 the other way.
-    EXPECT_EQ(ArrayUtils::sum(std::vector<double>{1e16, -1e16, 1}), 1);
+    // Added from the last to the first: first to last, the 1 would be lost in 1e16.
+    EXPECT_EQ(ArrayUtils::sum(std::vector<double>{1, 1e16, -1e16}), 1);
 }
 
 TEST(ArrayUtils, ContainsAndCounting) {

@@ -156,7 +156,7 @@ TEST_F(ColorSchemeTest, MissingElementsReadAsZero) {
 }
 
 TEST_F(ColorSchemeTest, UnknownTypeOrNoSchemeAppliesNothing) {
-    for (const std::string xml :
+    for (const std::string& xml :
          {std::string("<ui_colors><colorscheme type=\"Custom\"><menu_text_color>0xff</menu_text_color>"
                       "</colorscheme></ui_colors>"),
           std::string("<ui_colors><colorscheme type=\"Preset\" preset_name=\"Violet\"/></ui_colors>"),

@@ -389,5 +389,43 @@ TEST_F(ConfigTest, GradientRunsThroughTheFiveStopsAndFollowsTheViewHeight) {
     EXPECT_EQ(c.dimmned_bmp->h, 800);
 }
 
+TEST_F(ConfigTest, ParticleFilesAreTakenFromTheAssetsByName) {
+    rt::AssetManager assets;
+    auto particles = std::make_unique<pugi::xml_document>();
+    particles->load_string("<particleEmitterConfig/>");
+    const pugi::xml_document* particlesPtr = particles.get();
+    assets.addXml(Config::getInstance().embedded.particlesConfig, std::move(particles));
+    Config& c = Config::getInstance();
+    c.applyLookAndFeel(&assets, nullptr);
+    EXPECT_EQ(c.psConfig, particlesPtr);
+    EXPECT_EQ(c.psTexture, nullptr);  // no picture packaged: none, and no crash
+}
+
+TEST_F(ConfigTest, TrainingIconIsDrawnOnceIntoTheAssets) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    {
+        rt::AssetManager assets(renderer);
+        ColorScheme::menu_text_color = 0xFFFFFF;
+        Config& c = Config::getInstance();
+        c.addTrainingIconAsset(assets);
+        const rt::TexturePtr icon = assets.getTexture("training");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->width(), 128);
+        EXPECT_EQ(icon->height(), 128);
+        c.addTrainingIconAsset(assets);
+        EXPECT_EQ(assets.getTexture("training"), icon);  // an existing icon is kept
+
+        // Without a renderer nothing is added, and nothing breaks.
+        rt::AssetManager headless;
+        c.addTrainingIconAsset(headless);
+        EXPECT_EQ(headless.getTexture("training"), nullptr);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 }  // namespace
 }  // namespace ho

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 
@@ -24,8 +25,9 @@ TEST(Transitions, EveryCurveStartsAtZeroAndEndsAtOneExactly) {
         EXPECT_NEAR(rt::ease(t, 1e-7), 0.0, 1e-3);
         EXPECT_NEAR(rt::ease(t, 1.0 - 1e-7), 1.0, 1e-3);
         // Mirrored pairs meet in the middle.
-        if (name.rfind("easeInOut", 0) == 0 || name.rfind("easeOutIn", 0) == 0)
+        if (name.rfind("easeInOut", 0) == 0 || name.rfind("easeOutIn", 0) == 0) {
             EXPECT_NEAR(rt::ease(t, 0.5), 0.5, 1e-12);
+        }
     }
     EXPECT_EQ(names.size(), 45u);
 }
@@ -45,8 +47,8 @@ TEST(Transitions, KnownValuesOfTheCurves) {
         {"easeInQuart", 0.5, 0.0625},
         {"easeOutQuint", 0.5, 0.96875},
         {"easeInOutQuint", 0.25, 0.5 * 0.5 * 0.5 * 0.5 * 0.5 * 0.5},
-        {"easeInSine", 0.5, 1.0 - std::cos(M_PI / 4.0)},
-        {"easeInOutSine", 0.25, 0.5 * (1.0 - std::cos(M_PI / 4.0))},
+        {"easeInSine", 0.5, 1.0 - std::cos(std::numbers::pi / 4.0)},
+        {"easeInOutSine", 0.25, 0.5 * (1.0 - std::cos(std::numbers::pi / 4.0))},
         {"easeInExpo", 0.5, std::pow(2.0, -5.0)},
         {"easeOutCirc", 0.5, std::sqrt(0.75)},
         {"easeOutBounce", 1.0 / 2.75, 1.0},

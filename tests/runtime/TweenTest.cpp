@@ -59,7 +59,7 @@ TEST(Tween, StartValuesAreReadAfterTheDelay) {
     EXPECT_EQ(s.x, 0.0f);
     EXPECT_EQ(starts, 0);
     s.x = 50;  // moved during the delay: the tween starts from here
-    juggler.advanceTime(0.6);  // 0.1 into the tween
+    juggler.advanceTime(0.2);  // 0.1 into the tween
     EXPECT_EQ(starts, 1);
     EXPECT_FLOAT_EQ(s.x, 55.0f);
     juggler.advanceTime(5);

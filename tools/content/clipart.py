@@ -75,20 +75,16 @@ class Renderer:
         """The clip art cropped to its visible part, its longer side `longest`
         pixels, mirrored when asked and turned by `rotation` degrees
         (counter-clockwise), cropped again after the turn."""
-        # Render large enough that the visible part still has the wanted
-        # resolution after cropping away empty canvas.
-        box = max(64, int(longest * 1.25))
-        img = self._render_raw(key, box)
-        img = crop_visible(img)
+        box = 1024
+        img = crop_visible(self._render_raw(key, box))
         w, h = img.size
-        scale = longest / max(w, h)
-        if scale > 1.0:
-            # The drawing fills less of its canvas than assumed: render again
-            # at the size that gives the wanted resolution.
-            box2 = int(box * scale * 1.05) + 2
-            img = crop_visible(self._render_raw(key, box2))
+        if max(w, h) < longest * 1.3:
+            # The drawing fills little of its canvas: render it larger so the
+            # visible part keeps enough resolution.
+            box = int(box * longest * 1.5 / max(w, h)) + 1
+            img = crop_visible(self._render_raw(key, box))
             w, h = img.size
-            scale = longest / max(w, h)
+        scale = longest / max(w, h)
         img = resize(img, max(1, round(w * scale)), max(1, round(h * scale)))
         if flip:
             img = img.transpose(Image.Transpose.FLIP_LEFT_RIGHT)

@@ -88,3 +88,46 @@ void StubPage::addButton(const std::string& label, float y, std::function<void()
 }
 
 }  // namespace ho
+
+namespace ho {
+
+std::unique_ptr<rt::DisplayObject> makeStubQuitConfirmation(std::function<void()> onConfirm) {
+    const float w = Engine::inst ? static_cast<float>(Engine::inst->wid) : 480.0f;
+    const float h = Engine::inst ? static_cast<float>(Engine::inst->hei) : 800.0f;
+    const float s = static_cast<float>(Engine::SCALE);
+    auto layer = std::make_unique<rt::Sprite>();
+    rt::Sprite* self = layer.get();
+    auto veil = std::make_unique<rt::Quad>(w, h, 0x000000);
+    veil->setAlpha(0.7f);
+    layer->addChild(std::move(veil));
+    auto text = std::make_unique<rt::TextField>(w, 80 * s, "Quit?", rt::Fonts::path(rt::Fonts::CORBEL, true), 36 * s,
+                                                0xFFFFFF);
+    text->setY(h * 0.3f);
+    layer->addChild(std::move(text));
+    auto close = [self] {
+        if (self->parent()) self->removeFromParent();
+    };
+    auto button = [&](const char* label, float x, std::function<void()> fn) {
+        auto b = std::make_unique<rt::Sprite>();
+        b->setName(label);
+        b->addChild(std::make_unique<rt::Quad>(w * 0.3f, 56 * s, 0x990077));
+        auto t = std::make_unique<rt::TextField>(w * 0.3f, 56 * s, label, rt::Fonts::path(rt::Fonts::CORBEL, true),
+                                                 24 * s, 0xFFFFFF);
+        t->setTouchable(false);
+        b->addChild(std::move(t));
+        b->setPosition(x, h * 0.45f);
+        onTap(*b, std::move(fn));
+        self->addChild(std::move(b));
+    };
+    button("Yes", w * 0.15f, [onConfirm] {
+        if (onConfirm) onConfirm();
+    });
+    button("No", w * 0.55f, close);
+    if (Root::inst) Root::inst->onBackButtonPressed = [] {};
+    layer->addEventListener(rt::EventType::REMOVED_FROM_STAGE, [self](rt::Event& e) {
+        if (e.target() == self && Root::inst) Root::inst->onBackButtonPressed = nullptr;
+    });
+    return layer;
+}
+
+}  // namespace ho

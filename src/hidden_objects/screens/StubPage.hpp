@@ -4,6 +4,8 @@
 
 #include "runtime/DisplayObjectContainer.hpp"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace ho {
@@ -18,5 +20,10 @@ private:
     void addButton(const std::string& label, float y, std::function<void()> onTap);
     std::string m_id;
 };
+
+// A plain quit confirmation: "Quit?" with Yes and No. While it is open it
+// holds the Back hook with an empty close, so Back neither quits nor opens a
+// second one.
+std::unique_ptr<rt::DisplayObject> makeStubQuitConfirmation(std::function<void()> onConfirm);
 
 }  // namespace ho

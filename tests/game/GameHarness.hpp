@@ -1,0 +1,123 @@
+#pragma once
+// A headless game for tests: a software-rendered application, a throwaway
+// save folder, silent sound, and the game's global state put back to its
+// start values.
+
+#include "hidden_objects/Config.hpp"
+#include "hidden_objects/Engine.hpp"
+#include "hidden_objects/EngineWrapper.hpp"
+#include "hidden_objects/Root.hpp"
+#include "hidden_objects/ui/SoundBackend.hpp"
+#include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/LocalStorage.hpp"
+#include "dararevir/DARareVIR.hpp"
+#include "runtime/Application.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace test {
+
+inline std::filesystem::path freshTempDir(const std::string& tag) {
+    static std::mt19937_64 rng(std::random_device{}());
+    auto dir = std::filesystem::temp_directory_path() / ("cm-" + tag + "-" + std::to_string(rng()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline void resetGameStatics() {
+    using ho::Engine;
+    using ho::Root;
+    Engine::SCALE = 1;
+    Engine::isTablet = false;
+    Engine::isIOS = false;
+    Engine::SHOW_MORE_GAMES_BUTTON = Engine::SHOW_QUIT_BUTTON = Engine::SHOW_SCORE_BUTTON = true;
+    Engine::VIDEO_AWARDS_ON = false;
+    Engine::levelUnlockMode.clear();
+    Root::DIFFICULTY = "easy";
+    Root::GAME_PLAY_MODE = "normal";
+    Root::TRAINING_MODE = false;
+    Root::CURRENT_GAME_LEVEL = 1;
+    Root::HINTS_NORMAL = Root::HINTS_HARD = 10;
+    Root::NUM_LEVELS = 0;
+    Root::LEVELS_PLAYED = 1;
+    Root::NUM_LEVELS_UNLOCKED = 0;
+    Root::GAME_SCORE = 0;
+    Root::SCORE_MULTIPLIER = 1;
+    Root::VIDEO_COINS_REWARD = 5;
+    Root::PAPER_TEX.reset();
+    Root::GRANITE_TEX.reset();
+    Root::onQuitRequested = nullptr;
+}
+
+// Owns everything a started game needs. `saveDir` may be shared between two
+// harnesses to test a restart.
+class GameHarness {
+public:
+    explicit GameHarness(int width = 480, int height = 800, std::filesystem::path saveDir = {},
+                         std::string contentDir = CM_CONTENT_DIR, double dpi = 240) {
+        resetGameStatics();
+        ho::LocalStorage::resetForTests();
+        ho::Config::resetForTests();
+        ho::SoundManager::resetForTests();
+        dararevir::DARareVIR::resetForTesting();
+        m_saveDir = saveDir.empty() ? freshTempDir("save") : saveDir;
+        ho::LocalStorage::setStorageDirectory(m_saveDir);
+        ho::SoundManager::install(std::make_unique<ho::NullSoundBackend>(), [](const std::string&) {
+            return std::string();
+        });
+        rt::ApplicationOptions options;
+        options.backend = rt::ApplicationOptions::Backend::Software;
+        options.width = width;
+        options.height = height;
+        app = std::make_unique<rt::Application>(options);
+        ho::Environment env;
+        env.renderer = app->sdlRenderer();
+        env.timers = &app->timers();
+        env.juggler = &app->juggler();
+        env.appDir = std::move(contentDir);
+        env.osName = "Linux";
+        env.dpi = dpi;
+        ho::Engine::setEnvironment(env);
+    }
+
+    ~GameHarness() {
+        if (app) app->stage().removeChildren();
+        app.reset();
+        ho::Config::resetForTests();
+        ho::SoundManager::resetForTests();
+        ho::LocalStorage::resetForTests();
+        dararevir::DARareVIR::resetForTesting();
+        resetGameStatics();
+    }
+
+    // Adds the module's entry object to the stage (standalone host).
+    ho::EngineWrapper* startStandalone() {
+        return app->stage().add(std::make_unique<ho::EngineWrapper>());
+    }
+
+    // Runs frames of 1/60 s.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app->advance(1000.0 / 60.0);
+    }
+    // Runs frames until `done` or the limit; true when done.
+    template <class F>
+    bool runUntil(F done, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            app->advance(1000.0 / 60.0);
+        }
+        return done();
+    }
+
+    const std::filesystem::path& saveDir() const { return m_saveDir; }
+
+    std::unique_ptr<rt::Application> app;
+
+private:
+    std::filesystem::path m_saveDir;
+};
+
+}  // namespace test

@@ -344,7 +344,7 @@ void Config::addTrainingIconAsset(rt::AssetManager& a_assets) {
     }
     SDL_Surface* argbGlyph = SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(glyph);
-    OwnedSurface icon(SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_ARGB8888));
+    rt::SurfacePtr icon(SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!argbGlyph || !icon) {
         if (argbGlyph) SDL_FreeSurface(argbGlyph);
         logLine(std::string("cannot draw the training icon: ") + SDL_GetError());

@@ -5,6 +5,7 @@
 // dimming gradient of the menu backgrounds and the main-menu font.
 
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "runtime/Canvas.hpp"
 #include "runtime/Texture.hpp"
 
 #include <SDL.h>
@@ -19,11 +20,6 @@ class AssetManager;
 }
 
 namespace ho {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using OwnedSurface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 class Config final {
     struct Blocker;
@@ -114,7 +110,7 @@ public:
     std::string creditsContent;
 
     // The dimming veil of the menu backgrounds (ARGB8888, black with alpha).
-    OwnedSurface dimmned_bmp;
+    rt::SurfacePtr dimmned_bmp;
     Embedded embedded;
     // Asset names of the menu and game background textures.
     std::string menuBGTex_bmp;

@@ -138,6 +138,9 @@ void Root::appStart() {
     if (!GRANITE_TEX) GRANITE_TEX = drawing::textureFromPicture(drawing::embeddedPicture(config.embedded.menuTex));
     Config::setUpdateFromConfigHook([this] { updateFromConfig(); });
     Config::setRootUpdateHook([this] { update(); });
+    Config::setConfigReadyHook([] {
+        if (Engine::inst) Engine::inst->configReady();
+    });
     config.applyLookAndFeel(assets, [this] { showFirstPage(); });
     m_appStarted = true;
     sound_mgr->playMenuMusic();

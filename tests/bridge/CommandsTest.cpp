@@ -97,6 +97,7 @@ TEST_F(Commands, HostMayDisposeTheBridgeInsideAQuit) {
         if (c == "ktRequestQuitGame") DARareVIR::hostDispose();
     });
     DARareVIR::requestQuit();
+    ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back().command, "ktRequestQuitGame");
     EXPECT_EQ(thrownMessage([] { DARareVIR::log("after"); }), DARareVIR::NOT_INITIALIZED);
 }

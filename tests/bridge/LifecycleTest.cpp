@@ -110,6 +110,7 @@ TEST_F(Lifecycle, DisposeKeepsTheClassLevelStateForTheNextGame) {
     EXPECT_EQ(commands.size(), 1u);
     hostReady();
     EXPECT_EQ(starts, 1);
+    ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back().command, "ktGameReady");
     EXPECT_EQ(commands.back().gameId, "air.second");
 }

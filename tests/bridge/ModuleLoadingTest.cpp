@@ -60,6 +60,7 @@ protected:
 TEST_F(ModuleLoading, LoadsBindsAndTalksAcrossTheBoundary) {
     ModuleHost host;
     ASSERT_TRUE(host.open(kBridgeModule));
+    EXPECT_TRUE(stillMapped(kBridgeModule));
     EXPECT_EQ(std::string(host.entry()->name), "bridge_test");
     EXPECT_EQ(host.entry()->authoredWidth, 768);
     EXPECT_EQ(host.entry()->authoredHeight, 1024);
@@ -116,6 +117,7 @@ TEST_F(ModuleLoading, HostReadyBeforeTheGameCreatedItsBridge) {
     ModuleHost host;
     ASSERT_TRUE(host.open(kBridgeModule));
     ASSERT_EQ(host.bind(), ModuleHost::Binding::Bound);
+    ASSERT_FALSE(host.hostLog.empty());
     EXPECT_EQ(host.hostLog.back(),
               "This game is not using API v.2 or newer.  Configuration variables are not supported.");
     EXPECT_TRUE(host.commands.empty());
@@ -138,6 +140,7 @@ TEST_F(ModuleLoading, QuitFromInsideTheGamesOwnListener) {
     // module loaded until that listener had returned.
     const auto seen = events(host);
     ASSERT_GE(seen.size(), 3u);
+    ASSERT_FALSE(host.commands.empty());
     EXPECT_EQ(std::vector<std::string>(seen.end() - 3, seen.end()),
               (std::vector<std::string>{"ktUserPressedBackButton", "ktwGameQuitting:googleplay", "quit requested"}));
     EXPECT_EQ(host.commands.back().command, "ktRequestQuitGame");
@@ -204,6 +207,7 @@ TEST_F(ModuleLoading, ModuleWithoutTheBridgeClassRunsUnbound) {
     ASSERT_TRUE(host.open(kPlainModule));
     ASSERT_TRUE(host.createRoot());
     EXPECT_EQ(host.bind(), ModuleHost::Binding::NoBridge);
+    ASSERT_FALSE(host.hostLog.empty());
     EXPECT_EQ(host.hostLog.back(),
               "module plain_test has no class com.marrowfen.dararevir.DARareVIR; it runs unbound");
     EXPECT_TRUE(logged("has no class com.marrowfen.dararevir.DARareVIR"));

@@ -48,10 +48,11 @@ protected:
     std::vector<Call> plays() const { return m_player->callsOf(Call::Kind::Play); }
     std::vector<Call> stops() const { return m_player->callsOf(Call::Kind::Stop); }
 
-    // Advances in frames of 1/60 s, the way the game's frame clock does.
+    // Advances frame by frame, the way the game's frame clock does. Frames of
+    // 1/64 s add up to whole seconds exactly.
     void runFor(double seconds) {
-        const int frames = static_cast<int>(std::lround(seconds * 60));
-        for (int i = 0; i < frames; ++i) m_sound->advanceTime(1.0 / 60);
+        const int frames = static_cast<int>(std::lround(seconds * 64));
+        for (int i = 0; i < frames; ++i) m_sound->advanceTime(1.0 / 64);
     }
 
     NullSoundBackend* m_player = nullptr;
@@ -314,7 +315,7 @@ TEST_F(SoundManagerTest, TheFrameJugglerDrivesTheFadeThroughTheAnimator) {
     rt::Juggler frames;
     frames.add(m_sound->animator());
     m_sound->playMenuMusic();
-    for (int i = 0; i < 120; ++i) frames.advanceTime(1.0 / 60);
+    for (int i = 0; i < 128; ++i) frames.advanceTime(1.0 / 64);
     EXPECT_DOUBLE_EQ(m_sound->menuMusicCurrentVolume(), 0.4);
 
     // A juggler that outlives the manager no longer reaches it.

@@ -168,18 +168,22 @@ TEST(Application, SavedFrameMatchesTheExpectedPicture) {
     struct Probe {
         int x, y;
         Pixel expected;
+        int tolerance;
     };
+    // The gradient falls by 16 per texel; rotated sampling may land one
+    // texel off.
     const Probe probes[] = {
-        {1, 1, {0x20, 0x30, 0x40}},     // background
-        {8, 8, {255, 0, 0}},            // red quad
-        {20, 14, {255, 128, 128}},      // half white over red
-        {34, 24, {0x90, 0x98, 0xA0}},   // half white over background
-        {48, 32, {128, 128, 0}},        // centre of the tinted gradient
-        {43, 32, {208, 208, 0}},        // its lighter left side
+        {1, 1, {0x20, 0x30, 0x40}, 4},     // background
+        {8, 8, {255, 0, 0}, 4},            // red quad
+        {20, 14, {255, 128, 128}, 4},      // half white over red
+        {34, 24, {0x90, 0x98, 0xA0}, 4},   // half white over background
+        {48, 32, {127, 127, 0}, 20},       // centre of the tinted gradient
+        {43, 32, {207, 207, 0}, 20},       // its lighter left side
+        {60, 44, {0x20, 0x30, 0x40}, 4},   // past the turned picture's corner
     };
     for (const Probe& p : probes) {
         const Pixel got = pixelAt(shot, p.x, p.y);
-        EXPECT_LE(channelDistance(got, p.expected), 12)
+        EXPECT_LE(channelDistance(got, p.expected), p.tolerance)
             << "at " << p.x << "," << p.y << ": " << got.r << "," << got.g << "," << got.b;
     }
 

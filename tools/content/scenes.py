@@ -145,6 +145,22 @@ def paint_room(spec, ctx, rng):
         cloth = t[4] if len(t) > 4 else None
         P.table(cv, x0, x1, y, col, height=H - y - 150 if y < H - 300 else 150, cloth=cloth)
         zones.append(("stand", x0 + 20, x1 - 20, y, 60))
+    for cab in spec.get("cabinets", []):
+        x0, x1, top = cab[:3]
+        col = cab[3] if len(cab) > 3 else "#8a5a32"
+        bottom = floor_y + 60
+        cv.shadow((x0 - 10, bottom - 30, x1 + 20, bottom + 24), 0.5, 16, ellipse=False)
+        cv.rect((x0, top, x1, bottom), col)
+        rows = max(1, int((bottom - top - 40) // 110))
+        dh = (bottom - top - 40) / rows
+        for r in range(rows):
+            dy = top + 30 + r * dh
+            cv.rect((x0 + 18, dy, x1 - 18, dy + dh - 14), shade(col, 1.08), outline=shade(col, 0.7), width=3)
+            mx = (x0 + x1) / 2
+            cv.rrect((mx - 36, dy + dh / 2 - 14, mx + 36, dy + dh / 2 - 2), 6, "#d8c080")
+        cv.rect((x0 - 14, top - 22, x1 + 14, top + 4), shade(col, 1.18))
+        cv.texture((x0 - 14, top - 22, x1 + 14, bottom), None, 0.06, 20, int(x0 + top), stretch=(8, 1))
+        zones.append(("stand", x0 + 6, x1 - 6, top - 20, 4))
     if spec.get("counter"):
         x0, x1, y, col, top = spec["counter"]
         cv.shadow((x0 - 10, H - 40, x1 + 10, H + 30), 0.5, 20, ellipse=False)
@@ -378,6 +394,15 @@ def paint(spec, ctx, rng):
     return cv, zones
 
 
+def composite_clipped(dst, src, x, y):
+    """alpha_composite that accepts pictures reaching past the edges."""
+    x0, y0 = max(0, x), max(0, y)
+    x1, y1 = min(dst.width, x + src.width), min(dst.height, y + src.height)
+    if x0 >= x1 or y0 >= y1:
+        return
+    dst.alpha_composite(src.crop((x0 - x, y0 - y, x1 - x, y1 - y)), (x0, y0))
+
+
 # ---------------------------------------------------------------------------
 # Foreground layers (drawn above everything, mostly transparent)
 
@@ -410,27 +435,24 @@ def foreground(kind, ctx, rng):
         img.putalpha(mask.result().convert("L"))
         return img, 0, 0
     if kind == "leaves":
-        h = 420
-        cv = Canvas(W, h, (0, 0, 0))
-        mask = Canvas(W, h, (0, 0, 0))
-        for _ in range(70):
-            side = rng.random() < 0.5
-            x = rng.uniform(0, 300) if side else rng.uniform(W - 300, W)
-            y = rng.uniform(h * 0.3, h + 40)
-            if rng.random() < 0.25:
-                x = rng.uniform(0, W)
-                y = rng.uniform(h * 0.75, h + 60)
-            ang = rng.uniform(0, math.pi * 2)
-            L, Wd = rng.uniform(60, 120), rng.uniform(20, 40)
-            dx, dy = math.cos(ang), math.sin(ang)
-            pts = [(x, y), (x + dx * L / 2 - dy * Wd, y + dy * L / 2 + dx * Wd), (x + dx * L, y + dy * L),
-                   (x + dx * L / 2 + dy * Wd, y + dy * L / 2 - dx * Wd)]
-            col = mix("#2f6b2a", "#6aa84f", rng.random())
-            cv.poly(pts, col)
-            cv.line([(x, y), (x + dx * L, y + dy * L)], shade(col, 0.7), 3)
-            mask.poly(pts, (255, 255, 255))
-        img = cv.result().convert("RGBA")
-        img.putalpha(mask.result().convert("L"))
+        h = 460
+        img = Image.new("RGBA", (W, h), (0, 0, 0, 0))
+        pieces = []
+        for side in (0, 1):
+            for k in range(4):
+                size = rng.uniform(300, 420)
+                rot = (rng.uniform(10, 50) if side == 0 else -rng.uniform(10, 50))
+                pic = ctx.renderer.picture("fern_mo_01", size, rotation=rot, flip=side == 1)
+                x = (rng.uniform(-160, 120) if side == 0 else W - pic.width + rng.uniform(-120, 160))
+                y = h - pic.height + rng.uniform(40, 160)
+                pieces.append((pic, x, y))
+        for k in range(6):
+            pic = ctx.renderer.picture("leaf_01", rng.uniform(110, 160), rotation=rng.uniform(0, 360))
+            x = rng.uniform(0, W - pic.width)
+            y = h - pic.height + rng.uniform(30, 90)
+            pieces.append((pic, x, y))
+        for pic, x, y in pieces:
+            composite_clipped(img, pic, int(x), int(y))
         return img, 0, H - h
     if kind == "snow":
         h = 360

@@ -102,7 +102,7 @@ void ProgressBar::startPulse() {
     stopPulse();
     rt::Image* overlay = m_overlay;
     m_pulseTween = Engine::juggler().tween(this, 1.0, [overlay](rt::Tween& t) {
-        t.setTransition(rt::Transition::EaseOut);
+        t.setTransition(rt::Transition::EaseOutQuad);
         t.animate([overlay] { return overlay->alpha(); }, [overlay](float v) { overlay->setAlpha(v); }, 0.4f);
         // 1000 legs: the first and 999 repeats, each reversing direction.
         t.setRepeatCount(1000);

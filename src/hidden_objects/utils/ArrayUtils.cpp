@@ -1,5 +1,7 @@
 #include "hidden_objects/utils/ArrayUtils.hpp"
 
+#include "hidden_objects/utils/NumberUtils.hpp"
+
 #include <charconv>
 
 namespace ho {

@@ -12,7 +12,6 @@
 // Lists and plain objects inside dynamic lists are values: two of them are
 // equal when their contents are.
 
-#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Random.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,0 +1,347 @@
+"""Builds one level: paints its set, places the objects with fair overlaps,
+and returns the scene entries, the pictures of its atlas and its layers."""
+
+import math
+import random
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter
+
+import catalog
+import clipart
+import levels as L
+import scenes
+
+W, H = scenes.W, scenes.H
+Q = 4  # the occupancy grid works on 4 x 4 scene-unit cells
+MIN_VISIBLE = 0.72  # share of every findable object that stays uncovered
+FINDABLES = 24
+DECOYS = 20
+
+
+class Ctx:
+    def __init__(self, renderer):
+        self.renderer = renderer
+
+
+class Placed:
+    def __init__(self, name, pic, x, y):
+        self.name, self.pic, self.x, self.y = name, pic, x, y
+        a = np.asarray(pic.getchannel("A"))
+        gx0, gy0 = x // Q, y // Q
+        gw, gh = max(1, (pic.width + Q - 1) // Q), max(1, (pic.height + Q - 1) // Q)
+        small = Image.fromarray(a).resize((gw, gh), Image.Resampling.BOX)
+        self.mask = np.asarray(small) > 60
+        self.gbox = (gx0, gy0, gx0 + gw, gy0 + gh)
+        self.area = max(1, int(self.mask.sum()))
+        self.visible = self.mask.copy()
+
+    def visible_share(self):
+        return self.visible.sum() / self.area
+
+
+def _intersect(a, b):
+    x0, y0 = max(a[0], b[0]), max(a[1], b[1])
+    x1, y1 = min(a[2], b[2]), min(a[3], b[3])
+    if x0 >= x1 or y0 >= y1:
+        return None
+    return x0, y0, x1, y1
+
+
+def _cover(target, cover):
+    """The cells of `target.visible` that `cover` hides (a view into its mask)."""
+    box = _intersect(target.gbox, cover.gbox)
+    if box is None:
+        return None, None
+    x0, y0, x1, y1 = box
+    tv = target.visible[y0 - target.gbox[1]:y1 - target.gbox[1], x0 - target.gbox[0]:x1 - target.gbox[0]]
+    cm = cover.mask[y0 - cover.gbox[1]:y1 - cover.gbox[1], x0 - cover.gbox[0]:x1 - cover.gbox[0]]
+    return tv, cm
+
+
+def _even(v):
+    return int(math.floor(v / 2.0)) * 2
+
+
+def _pad_even(pic):
+    """Pads a picture to even width and height so the 1x art is exactly half."""
+    w, h = pic.size
+    if w % 2 == 0 and h % 2 == 0:
+        return pic
+    out = Image.new("RGBA", (w + w % 2, h + h % 2), (0, 0, 0, 0))
+    out.paste(pic, (0, 0))
+    return out
+
+
+def _candidate(zone, pic, rng):
+    w, h = pic.size
+    kind = zone[0]
+    if kind == "stand":
+        _, x0, x1, y, depth = zone
+        if x1 - x0 < w:
+            return None
+        bottom = y - rng.uniform(0, depth)
+        cx = rng.uniform(x0 + w / 2, x1 - w / 2)
+    elif kind == "area":
+        _, x0, y0, x1, y1 = zone
+        bottom = rng.uniform(y0, y1)
+        cx = rng.uniform(x0, x1)
+    else:
+        _, x0, y0, x1, y1 = zone
+        if x1 - x0 < w or y1 - y0 < h:
+            return None
+        cx = rng.uniform(x0 + w / 2, x1 - w / 2)
+        bottom = rng.uniform(y0 + h, y1)
+    x, y = cx - w / 2, bottom - h
+    # the whole object stays inside the scene, clear of the edges
+    x = min(max(x, 16), W - 16 - w)
+    y = min(max(y, 16), H - 16 - h)
+    return _even(x), _even(y)
+
+
+def _rotation_for(zone_kind, rng):
+    if zone_kind == "stand":
+        return rng.uniform(-7, 7)
+    if zone_kind == "wall":
+        return rng.uniform(-8, 8)
+    r = rng.random()
+    if r < 0.15:
+        return rng.choice([-1, 1]) * rng.uniform(70, 100)
+    return rng.uniform(-38, 38)
+
+
+class Layout:
+    def __init__(self, fg_mask=None):
+        self.items = []  # findables in drawing order
+        self.fg_mask = fg_mask
+        self.centres = []  # centres of everything placed, decoys included
+
+    def _apply_fg(self, p):
+        if self.fg_mask is None:
+            return
+        x0, y0, x1, y1 = p.gbox
+        gh, gw = self.fg_mask.shape
+        cx0, cy0, cx1, cy1 = max(0, x0), max(0, y0), min(gw, x1), min(gh, y1)
+        if cx0 >= cx1 or cy0 >= cy1:
+            return
+        sub = self.fg_mask[cy0:cy1, cx0:cx1]
+        v = p.visible[cy0 - y0:cy1 - y0, cx0 - x0:cx1 - x0]
+        v &= ~sub
+
+    def try_add(self, p, strict=True):
+        """Adds p on top if every object stays visible enough. Returns the
+        share of p's area that overlaps earlier objects, or None."""
+        self._apply_fg(p)
+        if strict and p.visible_share() < 0.9:
+            return None
+        overlap = 0
+        changes = []
+        for o in self.items:
+            tv, cm = _cover(o, p)
+            if tv is None:
+                continue
+            hidden = tv & cm
+            n = int(hidden.sum())
+            if n == 0:
+                continue
+            overlap += n
+            if strict and (o.visible.sum() - n) / o.area < MIN_VISIBLE:
+                return None
+            changes.append((tv, cm))
+        for tv, cm in changes:
+            tv &= ~cm
+        self.items.append(p)
+        return overlap / p.area
+
+    def fits(self, p):
+        """Like try_add without adding; returns the overlap share or None."""
+        probe = Placed.__new__(Placed)
+        probe.__dict__.update(p.__dict__)
+        probe.visible = p.visible.copy()
+        self._apply_fg(probe)
+        if probe.visible_share() < 0.9:
+            return None
+        overlap = 0
+        for o in self.items:
+            tv, cm = _cover(o, p)
+            if tv is None:
+                continue
+            n = int((tv & cm).sum())
+            if n and (o.visible.sum() - n) / o.area < MIN_VISIBLE:
+                return None
+            overlap += n
+        return overlap / p.area
+
+
+def _zones_for(obj_name, size_class, zones):
+    hang = obj_name in L.HANGING and any(z[0] == "wall" for z in zones)
+    out = []
+    for z in zones:
+        if (z[0] == "wall") != hang and not (hang and z[0] == "stand" and size_class == "S"):
+            continue
+        if z[0] == "stand" and size_class in ("L", "XL"):
+            continue
+        out.append(z)
+    return out
+
+
+def _zone_weight(z):
+    if z[0] == "stand":
+        return (z[2] - z[1]) / 100.0
+    if z[0] == "area":
+        return (z[3] - z[1]) * (z[4] - z[2]) / 40000.0
+    return (z[3] - z[1]) * (z[4] - z[2]) / 80000.0
+
+
+def place_object(layout, ctx, key, name, size, zones, rng, strict=True, tries=3):
+    """Finds a spot for one object. Returns the Placed item or None."""
+    usable = [z for z in zones]
+    if not usable:
+        return None
+    weights = [_zone_weight(z) for z in usable]
+    for _attempt in range(tries):
+        zone = rng.choices(usable, weights=weights)[0]
+        rot = _rotation_for(zone[0], rng)
+        flip = rng.random() < 0.4
+        pic = _pad_even(ctx.renderer.picture(key, size, rotation=rot, flip=flip))
+        best = None
+        for _ in range(28):
+            pos = _candidate(zone, pic, rng)
+            if pos is None:
+                break
+            p = Placed(name, pic, *pos)
+            share = layout.fits(p) if strict else 0.0
+            if share is None:
+                continue
+            # partial overlaps make the search fair but not trivial; crowding
+            # is kept down so the objects spread over the whole scene
+            cx, cy = p.x + pic.width / 2, p.y + pic.height / 2
+            crowd = sum(1 for ox, oy in layout.centres if (ox - cx) ** 2 + (oy - cy) ** 2 < 190 ** 2)
+            score = abs(share - 0.10) + 0.06 * crowd + rng.uniform(0, 0.04)
+            if best is None or score < best[0]:
+                best = (score, p)
+        if best is not None:
+            p = best[1]
+            layout.try_add(p, strict=strict)
+            layout.centres.append((p.x + p.pic.width / 2, p.y + p.pic.height / 2))
+            return p
+    return None
+
+
+def shadow_picture(w, h):
+    """A soft contact shadow, drawn under an object as its companion."""
+    sw, sh = max(8, int(w * 0.9)), max(8, int(h * 0.22) + 12)
+    img = Image.new("L", (sw + 24, sh + 24), 0)
+    d = ImageDraw.Draw(img)
+    d.ellipse([12, 12, 12 + sw, 12 + sh], fill=120)
+    img = img.filter(ImageFilter.GaussianBlur(7))
+    out = Image.new("RGBA", img.size, (20, 14, 8, 0))
+    out.putalpha(img)
+    return _pad_even(clipart.crop_visible(out, threshold=2))
+
+
+def build_level(n, ctx):
+    spec = L.LEVELS[n]
+    rng = random.Random(1000 + n * 7919)
+    catalog.check_unique()
+    # the painted set, with scenery and decoys to be baked in
+    cv, zones = scenes.paint(dict(spec, **{k: _scenery_key(spec, k) for k in ("furniture", "scenery")}),
+                             ctx, rng)
+    fg = None
+    fg_mask = None
+    if spec.get("fg"):
+        pic, fx, fy = scenes.foreground(spec["fg"], ctx, random.Random(n * 31 + 7))
+        fg = (_pad_even(pic), _even(fx), _even(fy))
+        full = Image.new("L", (W, H), 0)
+        full.paste(pic.getchannel("A"), (fx, fy))
+        fg_mask = np.asarray(full.resize((W // Q, H // Q), Image.Resampling.BOX)) > 90
+
+    tags = spec["tags"].split()
+    primary = [o for o in catalog.OBJECTS if set(o[3].split()) & set(tags)]
+    others = [o for o in catalog.OBJECTS if o not in primary]
+    rng.shuffle(primary)
+    rng.shuffle(others)
+    # the first tag is the theme: its objects come first
+    primary.sort(key=lambda o: 0 if tags[0] in o[3].split() else 1)
+    pool = primary + others
+
+    # decoys are painted into the background; they never enter the scene data
+    decoy_layout = Layout()
+    decoy_count = 0
+    chosen_names = set()
+    findable_specs = pool[:FINDABLES + 10]
+    decoy_specs = [o for o in pool[FINDABLES + 10:]]
+    for key, name, cls, _t in decoy_specs:
+        if decoy_count >= DECOYS:
+            break
+        size = int(catalog.SIZES[cls] * rng.uniform(0.8, 1.05))
+        p = place_object(decoy_layout, ctx, key, name, size, _zones_for(name, cls, zones), rng,
+                         strict=False, tries=1)
+        if p:
+            decoy_count += 1
+            cv.sprite(p.pic, p.x, p.y)
+    bg = cv.result()
+
+    layout = Layout(fg_mask)
+    layout.centres = list(decoy_layout.centres)
+    findables = []
+    for key, name, cls, _t in findable_specs:
+        if len(findables) >= FINDABLES:
+            break
+        size = int(catalog.SIZES[cls] * rng.uniform(0.88, 1.12))
+        p = place_object(layout, ctx, key, name, size, _zones_for(name, cls, zones), rng)
+        if p is None:
+            continue
+        findables.append(p)
+        chosen_names.add(name)
+    if len(findables) < 20:
+        raise RuntimeError(f"level {n}: only {len(findables)} objects could be placed")
+
+    # scenery items of the scene data, drawn after the objects they half hide
+    front = []
+    for i, (skey, longest) in enumerate(_front_scenery(spec)):
+        pic = _pad_even(ctx.renderer.picture(catalog.SCENERY[skey], longest, flip=rng.random() < 0.5))
+        for _ in range(60):
+            area = [z for z in zones if z[0] == "area"][0]
+            pos = _candidate(area, pic, rng)
+            p = Placed(f"scenery_{skey}_{i}", pic, *pos)
+            if layout.fits(p) is not None:
+                layout.try_add(p)
+                front.append(p)
+                break
+
+    # the ghost: it must not hide objects while it shows
+    ghost = None
+    gname = spec.get("ghost")
+    if gname:
+        gkey = catalog.GHOSTS[gname]
+        pic = _pad_even(ctx.renderer.picture(gkey, 150, flip=rng.random() < 0.5))
+        for _ in range(200):
+            zone = rng.choice(zones)
+            pos = _candidate(zone, pic, rng)
+            if pos is None:
+                continue
+            p = Placed(gname, pic, *pos)
+            if all(_cover(o, p)[0] is None or not (_cover(o, p)[0] & _cover(o, p)[1]).any()
+                   for o in layout.items):
+                ghost = p
+                break
+
+    return dict(spec=spec, bg=bg, fg=fg, findables=findables, front=front, ghost=ghost, rng=rng)
+
+
+def _scenery_key(spec, field):
+    out = []
+    for f in spec.get(field, []):
+        out.append((catalog.SCENERY[f[0]],) + tuple(f[1:]))
+    return out
+
+
+def _front_scenery(spec):
+    if spec["kind"] == "room":
+        return [("flower_red", 200)] if spec.get("floor", "wood") != "tiles" else [("barrel", 150)]
+    if spec.get("ground") in ("snow",):
+        return [("evergreen", 260)]
+    if spec.get("sea"):
+        return [("barrel", 150)]
+    return [("fern", 220), ("flower_blue", 150)]

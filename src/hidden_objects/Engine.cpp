@@ -14,6 +14,7 @@
 #include "runtime/Clock.hpp"
 #include "runtime/Fonts.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/Services.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextLayout.hpp"
 #include "runtime/Tween.hpp"
@@ -134,6 +135,16 @@ void Engine::configReady() {
 
 void Engine::onAddedToStage() {
     nativeStage = stage();
+    // Inside a host, the application that shows the stage provides the
+    // renderer and the clocks.
+    if (!env().renderer) {
+        if (const rt::Services* services = rt::servicesOf(nativeStage)) {
+            env().renderer = services->renderer;
+            env().timers = services->timers;
+            env().juggler = services->juggler;
+        }
+    }
+    if (env().appDir.empty()) env().appDir = CM_DEFAULT_CONTENT_DIR;
     appDir = env().appDir;
     const std::string parentName = parent() ? parent()->qualifiedClassName() : std::string();
     gameInsideConfigurator = containsAfterStart(parentName, "Ravelstead");

@@ -53,7 +53,7 @@ Engine::Engine() {
 
 Engine::~Engine() {
     if (m_viewJuggler && env().juggler) env().juggler->remove(m_viewJuggler.get());
-    if (nativeStage) nativeStage->removeEventListenersOwnedBy(this);
+    if (nativeStage && !m_stageLife.expired()) nativeStage->removeEventListenersOwnedBy(this);
     if (inst == this) inst = nullptr;
 }
 
@@ -135,6 +135,7 @@ void Engine::configReady() {
 
 void Engine::onAddedToStage() {
     nativeStage = stage();
+    if (nativeStage) m_stageLife = nativeStage->lifeToken();
     // Inside a host, the application that shows the stage provides the
     // renderer and the clocks.
     if (!env().renderer) {

@@ -128,6 +128,7 @@ private:
     void startApp();
     void bindHostEvents();
 
+    rt::LifeToken m_stageLife;
     std::unique_ptr<rt::AssetManager> m_assets;
     std::shared_ptr<rt::Juggler> m_viewJuggler;
     rt::Sprite* m_view = nullptr;     // the game view, Root's parent

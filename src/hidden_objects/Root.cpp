@@ -63,7 +63,11 @@ Root::Root() {
     addEventListener(rt::EventType::ADDED_TO_STAGE, [this](rt::Event& e) {
         if (e.target() != this) return;
         rt::Stage* s = stage();
-        if (!s) return;
+        if (!s || m_listenStage) return;
+        // Remembered so the listeners go with Root even after it left the
+        // stage: a module's code must leave nothing behind on its host's stage.
+        m_listenStage = s;
+        m_listenStageLife = s->lifeToken();
         if (gameInsideKTWrapper) {
             using dararevir::DARareVIR;
             DARareVIR::addEventListener("ktUserPressedBackButton", [this](rt::Event&) { navigateBack(); });
@@ -87,7 +91,7 @@ Root::Root() {
 }
 
 Root::~Root() {
-    if (rt::Stage* s = stage()) s->removeEventListenersOwnedBy(this);
+    if (m_listenStage && !m_listenStageLife.expired()) m_listenStage->removeEventListenersOwnedBy(this);
     if (inst == this) inst = nullptr;
 }
 
@@ -390,6 +394,12 @@ void Root::toggleSoundFX(bool isOn) {
 void Root::resetScore() { GAME_SCORE = 0; }
 
 void Root::quitApp() {
+    // Inside the wrapper the host shuts the module down and ends the program;
+    // the module never ends the process under its host's feet.
+    if (gameInsideKTWrapper) {
+        dararevir::DARareVIR::requestQuit();
+        return;
+    }
     if (onQuitRequested) onQuitRequested();
 }
 

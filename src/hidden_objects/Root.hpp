@@ -18,6 +18,7 @@ namespace rt {
 class AssetManager;
 class Image;
 class Juggler;
+class Stage;
 class Clock;
 }  // namespace rt
 
@@ -127,6 +128,8 @@ private:
     void addRewardText(const std::string& text, bool flyToCorner);
 
     rt::Image* m_bgImage = nullptr;
+    rt::Stage* m_listenStage = nullptr;
+    rt::LifeToken m_listenStageLife;
     ProgressBar* m_loadingBar = nullptr;
     std::function<void()> m_onVideoClosed;
     bool m_videoRequested = false;

@@ -1,6 +1,8 @@
 #include "runtime/Application.hpp"
 
 #include "runtime/Log.hpp"
+#include "runtime/Services.hpp"
+#include "runtime/Texture.hpp"
 
 #include <SDL_image.h>
 
@@ -25,17 +27,23 @@ Application::Application(ApplicationOptions options) : m_options(std::move(optio
     m_input = std::make_unique<InputRouter>(*m_stage);
     m_timers = std::make_unique<Clock>();
     m_juggler = std::make_shared<Juggler>();
+    registerServices(m_stage.get(), Services{m_sdlRenderer, m_timers.get(), m_juggler.get()});
 }
 
 Application::~Application() {
     // Callbacks and tweens may refer to display objects: they go first; the
     // display tree (holding textures) goes before the SDL renderer.
+    unregisterServices(m_stage.get());
     m_juggler.reset();
     m_timers.reset();
     m_input.reset();
     m_stage.reset();
     m_renderer.reset();
-    if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
+    if (m_sdlRenderer) {
+        // Textures still held elsewhere die with the renderer.
+        Texture::rendererDestroyed();
+        SDL_DestroyRenderer(m_sdlRenderer);
+    }
     if (m_surface) SDL_FreeSurface(m_surface);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_initedSubsystems) SDL_QuitSubSystem(m_initedSubsystems);

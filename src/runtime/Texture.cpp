@@ -5,16 +5,25 @@ namespace rt {
 
 namespace {
 int g_live = 0;
+// Bumped whenever a renderer goes away with its textures.
+unsigned g_epoch = 0;
 
 std::shared_ptr<SDL_Texture> share(SDL_Texture* t) {
     if (!t) return {};
     ++g_live;
-    return std::shared_ptr<SDL_Texture>(t, [](SDL_Texture* p) {
+    const unsigned epoch = g_epoch;
+    return std::shared_ptr<SDL_Texture>(t, [epoch](SDL_Texture* p) {
+        if (epoch != g_epoch) return;  // already freed with its renderer
         --g_live;
         SDL_DestroyTexture(p);
     });
 }
 }  // namespace
+
+void Texture::rendererDestroyed() {
+    ++g_epoch;
+    g_live = 0;
+}
 
 Texture::Texture(std::shared_ptr<SDL_Texture> base, SDL_Rect region, SDL_Rect frame)
     : m_base(std::move(base)), m_region(region), m_frame(frame) {}

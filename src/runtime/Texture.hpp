@@ -36,6 +36,10 @@ public:
 
     // Number of SDL textures alive in the process (for leak checks).
     static int liveCount();
+    // Called just before a renderer is destroyed: SDL frees every texture of
+    // it, so the textures made so far must not be destroyed again later by
+    // whoever still holds them.
+    static void rendererDestroyed();
 
     Texture(std::shared_ptr<SDL_Texture> base, SDL_Rect region, SDL_Rect frame);
 

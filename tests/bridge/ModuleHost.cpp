@@ -41,6 +41,10 @@ ModuleHost::~ModuleHost() {
     if (loaded()) shutdown();
 }
 
+void ModuleHost::placeLoaderOn(rt::DisplayObjectContainer& parent) {
+    if (m_ownedLoader) parent.addChild(std::move(m_ownedLoader));
+}
+
 bool ModuleHost::open(const std::string& path) {
     m_handle = SDL_LoadObject(path.c_str());
     if (!m_handle) {
@@ -70,7 +74,7 @@ dararevir::ClassHandle* ModuleHost::findClass(const char* name) const {
 
 bool ModuleHost::createRoot() {
     if (!m_entry) return false;
-    return guarded(hostLog, "createRoot", [&] { m_root = m_entry->createRoot(&m_loader); }) && m_root;
+    return guarded(hostLog, "createRoot", [&] { m_root = m_entry->createRoot(m_loader); }) && m_root;
 }
 
 ModuleHost::Binding ModuleHost::bind() {

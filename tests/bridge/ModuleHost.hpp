@@ -30,6 +30,10 @@ public:
     ModuleHost(const ModuleHost&) = delete;
     ModuleHost& operator=(const ModuleHost&) = delete;
 
+    // Puts the loader on `parent` (a stage, say), which owns it from then on;
+    // call before createRoot. Without it the loader stays off any stage.
+    void placeLoaderOn(rt::DisplayObjectContainer& parent);
+
     // Loads the file and reads its entry; false (with a log line) on failure.
     bool open(const std::string& path);
     const CmModuleEntry* entry() const { return m_entry; }
@@ -58,7 +62,8 @@ private:
     void quitFromGame();
     void release();
 
-    TestLoader m_loader;
+    std::unique_ptr<TestLoader> m_ownedLoader = std::make_unique<TestLoader>();
+    TestLoader* m_loader = m_ownedLoader.get();
     void* m_handle = nullptr;
     const CmModuleEntry* m_entry = nullptr;
     rt::DisplayObject* m_root = nullptr;

@@ -1,8 +1,8 @@
 // One frame of 500 sprites from one atlas, each with its own alpha, tint,
 // rotation and scale, on the software renderer at 1280 x 800: drawn through
 // the display tree, and by a raw loop of SDL_RenderCopyEx calls drawing the
-// same sprites. Prints both medians and the ratio; exits 1 when the display
-// tree costs more than 1.3 times the raw loop.
+// same sprites. Prints both figures and their ratio (from alternating frames);
+// exits 1 when the display tree costs more than 1.3 times the raw loop.
 
 #include "runtime/Image.hpp"
 #include "runtime/Renderer.hpp"
@@ -199,11 +199,29 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double ours = reporter.medians["display_tree_500_sprites"];
-    const double base = reporter.medians["raw_render_copy_ex_500_sprites"];
-    if (ours <= 0 || base <= 0) return 0;  // filtered run
+    if (reporter.medians.size() < 2) return 0;  // a filtered run
+    std::printf("display tree: %.3f ms, raw loop: %.3f ms (medians of the runs above)\n",
+                reporter.medians["display_tree_500_sprites"], reporter.medians["raw_render_copy_ex_500_sprites"]);
+
+    // The ratio comes from frames taken in turns, so that load from other
+    // processes hits both sides alike.
+    constexpr int kRounds = 31;
+    std::vector<double> treeMs, rawMs;
+    const double tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    for (int i = 0; i < kRounds; ++i) {
+        Uint64 t0 = SDL_GetPerformanceCounter();
+        scene.drawTree();
+        Uint64 t1 = SDL_GetPerformanceCounter();
+        scene.drawRaw();
+        Uint64 t2 = SDL_GetPerformanceCounter();
+        treeMs.push_back(static_cast<double>(t1 - t0) * tick);
+        rawMs.push_back(static_cast<double>(t2 - t1) * tick);
+    }
+    std::sort(treeMs.begin(), treeMs.end());
+    std::sort(rawMs.begin(), rawMs.end());
+    const double ours = treeMs[kRounds / 2], base = rawMs[kRounds / 2];
     const double ratio = ours / base;
-    std::printf("display tree: %.3f ms, raw loop: %.3f ms\n", ours, base);
+    std::printf("alternating frames (median of %d): display tree %.3f ms, raw loop %.3f ms\n", kRounds, ours, base);
     std::printf("overhead ratio: %.2f\n", ratio);
     return ratio <= kLimit ? 0 : 1;
 }

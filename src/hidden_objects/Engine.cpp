@@ -52,6 +52,9 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    // The sound device's callbacks point into this code: close it before a
+    // host unloads the module.
+    if (SoundManager::hasInstance()) SoundManager::shutdown();
     if (m_viewJuggler && env().juggler) env().juggler->remove(m_viewJuggler.get());
     if (nativeStage && !m_stageLife.expired()) nativeStage->removeEventListenersOwnedBy(this);
     if (inst == this) inst = nullptr;

@@ -26,19 +26,25 @@ void DisplayObject::setRotation(float radians) {
 
 void DisplayObject::setAlpha(float a) { m_alpha = std::isnan(a) ? 0.f : std::clamp(a, 0.f, 1.f); }
 
-DisplayObject* DisplayObject::root() {
+DisplayObject* DisplayObject::base() {
     DisplayObject* o = this;
     while (o->m_parent) o = o->m_parent;
     return o;
 }
 
-const DisplayObject* DisplayObject::root() const {
+const DisplayObject* DisplayObject::base() const {
     const DisplayObject* o = this;
     while (o->m_parent) o = o->m_parent;
     return o;
 }
 
-Stage* DisplayObject::stage() const { return root()->asStage(); }
+DisplayObject* DisplayObject::root() {
+    for (DisplayObject* o = this; o->m_parent; o = o->m_parent)
+        if (o->m_parent->asStage()) return o;
+    return nullptr;
+}
+
+Stage* DisplayObject::stage() const { return base()->asStage(); }
 
 EventDispatcher* DisplayObject::bubbleParent() const { return m_parent; }
 

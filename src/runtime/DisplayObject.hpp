@@ -36,6 +36,8 @@ public:
     void setX(float v) { set(m_x, v); }
     void setY(float v) { set(m_y, v); }
     void setPosition(float px, float py) { setX(px), setY(py); }
+    void setPosition(Point p) { setPosition(p.x, p.y); }
+    Point position() const { return {m_x, m_y}; }
     void setScaleX(float v) { set(m_scaleX, v); }
     void setScaleY(float v) { set(m_scaleY, v); }
     void setScale(float v) { setScaleX(v), setScaleY(v); }
@@ -64,8 +66,11 @@ public:
 
     DisplayObjectContainer* parent() const { return m_parent; }
     // The topmost ancestor (this object when it has no parent).
+    DisplayObject* base();
+    const DisplayObject* base() const;
+    // The stage's child that holds this object (this object itself when it
+    // is one); null when not on a stage.
     DisplayObject* root();
-    const DisplayObject* root() const;
     // The stage this object is shown on, or null.
     Stage* stage() const;
     bool isOnStage() const { return stage() != nullptr; }
@@ -73,9 +78,9 @@ public:
     // Maps this object's coordinates into its parent's.
     const Matrix& transformationMatrix() const;
     // Maps this object's coordinates into `targetSpace`'s; null means the
-    // root's (global) space.
+    // global space (that of base(), the stage when on one).
     Matrix getTransformationMatrix(const DisplayObject* targetSpace) const;
-    // Axis-aligned bounds of this object in `targetSpace` (null: the root's space).
+    // Axis-aligned bounds of this object in `targetSpace` (null: global space).
     virtual Rectangle getBounds(const DisplayObject* targetSpace) const;
     // Bounds in the parent's space.
     Rectangle bounds() const;

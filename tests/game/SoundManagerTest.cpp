@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -100,6 +101,8 @@ std::vector<EffectCase> soundTable() {
          "wheelStop_sfx", 0.5, 1},
     };
 }
+
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.what; }
 
 class SoundTable : public SoundManagerTest, public ::testing::WithParamInterface<EffectCase> {};
 
@@ -362,6 +365,8 @@ struct SavedSwitchCase {
     bool expectSound;
     bool expectMusic;
 };
+
+void PrintTo(const SavedSwitchCase& c, std::ostream* os) { *os << c.what; }
 
 class SavedSwitches : public SoundSwitchesTest, public ::testing::WithParamInterface<SavedSwitchCase> {};
 

@@ -200,3 +200,23 @@ TEST(Application, SavedFrameMatchesTheExpectedPicture) {
     SDL_FreeSurface(expected);
     SDL_FreeSurface(shot);
 }
+
+TEST(Application, WindowBackendDrawsThroughTheVideoDriver) {
+    // Under SDL_VIDEODRIVER=dummy the window gets SDL's software renderer; a
+    // driver that cannot open a window falls back on the off-screen surface.
+    ApplicationOptions o = offscreen(40, 30);
+    o.backend = ApplicationOptions::Backend::Window;
+    Application app(o);
+    ASSERT_NE(app.sdlRenderer(), nullptr);
+    app.stage().setBackgroundColor(0x00FF00);
+    app.advance(16);
+    const std::filesystem::path out = std::filesystem::path(CM_BINARY_DIR) / "runtime-window-frame.png";
+    ASSERT_TRUE(app.saveFramePng(out.string()));
+    SDL_Surface* loaded = IMG_Load(out.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(shot->w, 40);
+    EXPECT_LE(channelDistance(pixelAt(shot, 20, 15), Pixel{0, 255, 0}), 2);
+    SDL_FreeSurface(shot);
+}

@@ -49,6 +49,9 @@ TEST(DisplayTree, AddToStageTellsEveryDescendantInPreOrder) {
     EXPECT_EQ(rec.log, (std::vector<std::string>{"added:branch", "addedToStage:branch", "addedToStage:a",
                                                  "addedToStage:deep", "addedToStage:b"}));
     EXPECT_TRUE(deep->isOnStage());
+    EXPECT_EQ(deep->stage(), &stage);
+    EXPECT_EQ(deep->root(), leafA->parent());  // the stage's child holding it
+    EXPECT_EQ(deep->base(), &stage);
 
     rec.log.clear();
     auto removed = stage.removeChild(b);
@@ -56,6 +59,8 @@ TEST(DisplayTree, AddToStageTellsEveryDescendantInPreOrder) {
     EXPECT_EQ(rec.log, (std::vector<std::string>{"removed:branch", "removedFromStage:branch", "removedFromStage:a",
                                                  "removedFromStage:deep", "removedFromStage:b"}));
     EXPECT_FALSE(deep->isOnStage());
+    EXPECT_EQ(deep->root(), nullptr);
+    EXPECT_EQ(deep->base(), b);
     EXPECT_EQ(b->parent(), nullptr);
 }
 

@@ -121,6 +121,16 @@ TEST_F(Rendering, SkewedImageIsDrawnAsGeometry) {
     EXPECT_TRUE(target.near(32, 32 - 8, 0x000000)) << target.pixel(32, 24);
 }
 
+TEST_F(Rendering, RotatedQuadIsADiamond) {
+    Quad* q = quad(stage, 32, 32, 20, 20, 0xFFFFFF);
+    q->setPivot(10, 10);
+    q->setRotation(std::numbers::pi_v<float> / 4);
+    draw();
+    EXPECT_TRUE(target.near(32, 32, 0xFFFFFF));
+    EXPECT_TRUE(target.near(32 + 12, 32, 0xFFFFFF)) << target.pixel(44, 32);  // a tip, 14 px out
+    EXPECT_TRUE(target.near(32 + 9, 32 - 9, 0x000000)) << target.pixel(41, 23);  // the unrotated corner
+}
+
 TEST_F(Rendering, ClipRectanglesNestAndIntersect) {
     Sprite* outer = stage.add(std::make_unique<Sprite>());
     outer->setClipRect(Rectangle{8, 8, 32, 32});

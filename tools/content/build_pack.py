@@ -18,6 +18,7 @@ from xml.sax.saxutils import escape, quoteattr
 from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, HERE)
 
 import atlas  # noqa: E402

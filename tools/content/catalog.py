@@ -79,7 +79,6 @@ OBJECTS = [
     ("roundpointshovel_benji_p_01", "Shovel", "L", "garden farm"),
     ("scissors", "Scissors", "S", "office classroom art"),
     ("telescope_01", "Telescope", "M", "study harbour camp"),
-    ("thermometer_www.jonasste_01", "Thermometer", "S", "science"),
     ("toothbrush_and_paste_ganson", "Toothbrush", "S", "living travel"),
     ("trowel_benji_park_01", "Trowel", "S", "garden"),
     ("umbrella", "Umbrella", "M", "beach living station"),
@@ -97,7 +96,6 @@ OBJECTS = [
     ("asse_da_stiro", "Ironing Board", "L", "living"),
     # Office, books and science
     ("addressed_envelope_with_stamp_01", "Envelope", "S", "office study station misc"),
-    ("ballpoint_pen_jonathan_d_01", "Pen", "S", "office study"),
     ("calculator", "Calculator", "S", "office classroom"),
     ("clessidra_architetto_fra_01", "Hourglass", "S", "study attic science"),
     ("clipboard_01", "Clipboard", "S", "office classroom science"),
@@ -132,7 +130,6 @@ OBJECTS = [
     ("microscopio_architetto_f_01", "Microscope", "M", "science study"),
     ("barattolo_di_pillole_arc_01", "Pill Bottle", "S", "science"),
     ("globe_01", "Globe", "M", "study classroom"),
-    ("spyglass_vladimir_hernan_01", "Spyglass", "S", "harbour attic"),
     # Toys, games, sport and music
     ("45_rpm_record_gerald_g._01", "Record", "S", "music attic living"),
     ("8ball_nicu_buculei_01", "Pool Ball", "S", "toys living sports"),
@@ -167,12 +164,10 @@ OBJECTS = [
     ("knitting", "Ball of Yarn", "S", "living attic"),
     ("magic_hat_and_wand_nath_r", "Magic Hat", "S", "toys party attic"),
     ("maracas_ganson", "Maracas", "S", "music party"),
-    ("microphone_stand_gerald__01", "Microphone", "L", "music"),
     ("robot_ganson", "Robot", "S", "toys science"),
     ("rollerblades", "Roller Skate", "S", "sports toys street"),
     ("rubber_duck1_ganson", "Rubber Duck", "S", "toys beach nursery"),
     ("rubik_s_cube_petri_lumme_01", "Puzzle Cube", "S", "toys classroom"),
-    ("saxophone_jarno_vasamaa_", "Saxophone", "M", "music"),
     ("simple_teddy_bear_gerald_01", "Teddy Bear", "M", "toys nursery attic"),
     ("sledge_01", "Sled", "M", "winter toys"),
     ("snowman_01", "Snowman", "M", "winter"),
@@ -251,7 +246,6 @@ OBJECTS = [
     ("printer_nicu_buculei_01", "Printer", "M", "office"),
     ("usb_memory_stick_01", "USB Stick", "S", "office"),
     # Camp and seasons
-    ("candela", "Candle", "S", "attic winter party"),
     ("tenda_da_campeggio_archi_01", "Tent", "L", "camp"),
     ("zaino_per_montagna", "Backpack", "M", "camp station classroom travel"),
     ("sacco_a_pelo_per_campeg_01", "Sleeping Bag", "M", "camp"),
@@ -260,7 +254,6 @@ OBJECTS = [
     ("christmas_tree_01", "Christmas Tree", "L", "winter"),
     ("jingle_bells_01", "Bells", "S", "winter party"),
     ("hearth_christoph_brill_01", "Heart", "S", "party living"),
-    ("wooden_barrel_petri_lumm_01", "Barrel", "S", "harbour farm"),
     ("anchor", "Anchor", "M", "harbour"),
 ]
 
@@ -303,12 +296,58 @@ GHOSTS = {
     "Moth": "butterfly_jonvdveen_01",
     "Bird": "seagull_nicu_buculei_01",
     "Kitten": "kitten_gerald_g._01",
-    "Dragonfly": "blue_dragonfly_ghuul_ghu_01",
-    "Mouse": "topo_architetto_francesc_01",
+    "Dragonfly": "libellule_tanguy_jacq_01",
     "Firefly": "bee1_mimooh_01",
     "Squirrel": "cartoon_squirrel_mike_sm1",
     "Crab": "crawfish1_ganson",
 }
+
+
+# Objects that look alike or share a word: a level holds at most one of each
+# group, findable or painted in, so the player is never asked for something
+# that has a look-alike elsewhere in the scene.
+SIMILAR = [
+    {"Clock", "Stopwatch", "Compass"},
+    {"Target", "Dartboard"},
+    {"Pen", "Pencil", "Quill", "Paintbrush"},
+    {"Mug", "Teacup", "Coffee Maker"},
+    {"Hammer", "Mallet", "Anvil"},
+    {"Book", "Books", "Cookbook"},
+    {"Camera", "Video Camera"},
+    {"Guitar", "Electric Guitar", "Bass Guitar", "Violin", "Cello"},
+    {"Key", "Keys", "Padlock"},
+    {"Boot", "Sneaker", "Roller Skate"},
+    {"Lantern", "Work Light", "Magic Lamp", "Desk Lamp"},
+    {"Telephone", "Mobile Phone"},
+    {"Record", "CD", "Cassette"},
+    {"Roses", "Tulips", "Daisy", "Flower Pot", "Geranium"},
+    {"Leaf", "Maple Leaf"},
+    {"Cap", "Fedora", "Top Hat", "Explorer Hat", "Party Hat", "Magic Hat", "Sombrero", "Bobble Hat"},
+    {"Staple Gun", "Stapler"},
+    {"Saw", "Chainsaw"},
+    {"Mushroom", "Toadstool"},
+    {"Ball", "Beach Ball", "Balloon"},
+    {"Soccer Ball", "Pool Ball", "Bowling Ball"},
+    {"Spyglass", "Telescope", "Binoculars"},
+    {"Folder", "Envelope", "Clipboard"},
+    {"Owl", "Crow"},
+    {"Rat", "Mouse"},
+    {"Lemon", "Orange"},
+    {"Pear", "Apple"},
+    {"Milk Carton", "Paper Bag", "Cardboard Box"},
+    {"Sailboat", "Paper Plane"},
+]
+
+
+# A ghost's look-alike never shares its level.
+GHOST_LOOKALIKES = {"Firefly": "Bee", "Moth": "Butterfly", "Kitten": "Cat", "Bird": "Crow"}
+
+
+def group_of(name):
+    for i, g in enumerate(SIMILAR):
+        if name in g:
+            return i
+    return None
 
 
 def by_name():

@@ -84,6 +84,10 @@ class Renderer:
             box = int(box * longest * 1.5 / max(w, h)) + 1
             img = crop_visible(self._render_raw(key, box))
             w, h = img.size
+        aspect = max(w, h) / max(1, min(w, h))
+        if aspect > 2.2:
+            # long thin things would read too small at the common length
+            longest = longest * min(1.3, 1 + (aspect - 2.2) * 0.15)
         scale = longest / max(w, h)
         img = resize(img, max(1, round(w * scale)), max(1, round(h * scale)))
         if flip:

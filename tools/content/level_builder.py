@@ -16,7 +16,7 @@ W, H = scenes.W, scenes.H
 Q = 4  # the occupancy grid works on 4 x 4 scene-unit cells
 MIN_VISIBLE = 0.72  # share of every findable object that stays uncovered
 FINDABLES = 24
-DECOYS = 20
+DECOYS = 24
 
 
 class Ctx:
@@ -263,7 +263,21 @@ def build_level(n, ctx):
     rng.shuffle(others)
     # the first tag is the theme: its objects come first
     primary.sort(key=lambda o: 0 if tags[0] in o[3].split() else 1)
-    pool = primary + others
+    # one object of each look-alike group; painted clocks rule out a clock
+    pool = []
+    used_groups = set()
+    if spec.get("clock_face"):
+        used_groups.add(catalog.group_of("Clock"))
+    lookalike = catalog.GHOST_LOOKALIKES.get(spec.get("ghost"))
+    for o in primary + others:
+        if o[1] == lookalike:
+            continue
+        g = catalog.group_of(o[1])
+        if g is not None:
+            if g in used_groups:
+                continue
+            used_groups.add(g)
+        pool.append(o)
 
     # decoys are painted into the background; they never enter the scene data
     decoy_layout = Layout()
@@ -279,8 +293,8 @@ def build_level(n, ctx):
                          strict=False, tries=1)
         if p:
             decoy_count += 1
+            cv.drop_shadow(p.pic, p.x, p.y)
             cv.sprite(p.pic, p.x, p.y)
-    bg = cv.result()
 
     layout = Layout(fg_mask)
     layout.centres = list(decoy_layout.centres)
@@ -296,14 +310,20 @@ def build_level(n, ctx):
         chosen_names.add(name)
     if len(findables) < 20:
         raise RuntimeError(f"level {n}: only {len(findables)} objects could be placed")
+    # soft shadows ground the objects; they stay painted when an object goes
+    for p in findables:
+        cv.drop_shadow(p.pic, p.x, p.y)
+    bg = cv.result()
 
     # scenery items of the scene data, drawn after the objects they half hide
     front = []
     for i, (skey, longest) in enumerate(_front_scenery(spec)):
         pic = _pad_even(ctx.renderer.picture(catalog.SCENERY[skey], longest, flip=rng.random() < 0.5))
+        areas = [z for z in zones if z[0] == "area"]
+        if not areas:
+            break
         for _ in range(60):
-            area = [z for z in zones if z[0] == "area"][0]
-            pos = _candidate(area, pic, rng)
+            pos = _candidate(areas[0], pic, rng)
             p = Placed(f"scenery_{skey}_{i}", pic, *pos)
             if layout.fits(p) is not None:
                 layout.try_add(p)
@@ -338,10 +358,11 @@ def _scenery_key(spec, field):
 
 
 def _front_scenery(spec):
+    """Scenery drawn in front of the objects: clearly not something to find."""
     if spec["kind"] == "room":
-        return [("flower_red", 200)] if spec.get("floor", "wood") != "tiles" else [("barrel", 150)]
+        return [("chair", 320)]
     if spec.get("ground") in ("snow",):
         return [("evergreen", 260)]
     if spec.get("sea"):
         return [("barrel", 150)]
-    return [("fern", 220), ("flower_blue", 150)]
+    return [("fern", 220), ("fern", 180)]

@@ -17,6 +17,8 @@ SS = 2  # supersampling factor
 def rgb(c):
     if isinstance(c, str):
         c = c.lstrip("#")
+        if len(c) == 3:
+            c = "".join(ch * 2 for ch in c)
         return tuple(int(c[i:i + 2], 16) for i in (0, 2, 4))
     return tuple(int(v) for v in c[:3])
 
@@ -148,6 +150,18 @@ class Canvas:
         corner at (x, y) in scene units."""
         big = picture.resize((picture.width * SS, picture.height * SS), Image.Resampling.BICUBIC)
         self.img.paste(big, (int(x * SS), int(y * SS)), big)
+
+    def drop_shadow(self, picture, x, y, dx=7, dy=10, blur=6, strength=0.32):
+        """The blurred shape of an RGBA picture, dark and offset, as if lit from
+        the top left."""
+        a = picture.getchannel("A")
+        pad = blur * 3
+        mask = Image.new("L", (a.width + 2 * pad, a.height + 2 * pad), 0)
+        mask.paste(a, (pad, pad))
+        mask = mask.resize((mask.width * SS, mask.height * SS), Image.Resampling.BILINEAR)
+        mask = mask.filter(ImageFilter.GaussianBlur(blur * SS)).point(lambda v: int(v * strength))
+        self.img.paste(Image.new("RGB", mask.size, (20, 12, 6)),
+                       (int((x + dx - pad) * SS), int((y + dy - pad) * SS)), mask)
 
     def vignette(self, strength=0.35):
         w, h = self.img.size
@@ -330,6 +344,7 @@ def window(cv, box, sky, rng, frame=(245, 240, 230), curtains=None, view="hills"
     x0, y0, x1, y1 = box
     cv.shadow((x0 - 10, y0 - 6, x1 + 16, y1 + 22), 0.35, 14, ellipse=False)
     top, bottom = {"day": ((120, 180, 240), (200, 230, 250)),
+                   "morning": ((150, 195, 235), (250, 226, 200)),
                    "dusk": ((60, 60, 130), (250, 160, 110)),
                    "night": ((10, 14, 40), (40, 50, 100))}[sky]
     cv.vgradient(box, top, bottom)
@@ -348,7 +363,8 @@ def window(cv, box, sky, rng, frame=(245, 240, 230), curtains=None, view="hills"
                 cv.ellipse((cx + ox - r, cy - r * 0.6, cx + ox + r, cy + r * 0.6), (255, 255, 255))
     if view == "hills":
         hy = y0 + (y1 - y0) * 0.7
-        gcol = {"day": (110, 170, 90), "dusk": (70, 80, 70), "night": (20, 35, 40)}[sky]
+        gcol = {"day": (110, 170, 90), "morning": (120, 170, 100), "dusk": (70, 80, 70),
+                "night": (20, 35, 40)}[sky]
         pts = [(x0, hy)]
         for k in range(0, 11):
             xx = x0 + (x1 - x0) * k / 10

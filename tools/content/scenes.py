@@ -187,7 +187,13 @@ def paint_room(spec, ctx, rng):
     if spec.get("lamp_glow"):
         cx, cy, r = spec["lamp_glow"]
         cv.glow((cx, cy), r, (255, 230, 170), 0.35)
-    zones.append(("area", 40, floor_y + 150, W - 40, H - 30))
+    # the open floor; a counter's front is no place to put things
+    fx0, fx1 = 40, W - 40
+    if spec.get("counter"):
+        cx0 = spec["counter"][0]
+        fx1 = cx0 - 60
+    if fx1 - fx0 > 300:
+        zones.append(("area", fx0, floor_y + 150, fx1, H - 30))
     for wz in spec.get("wall_zones", []):
         zones.append(("wall",) + tuple(wz))
     return cv, zones

@@ -96,8 +96,10 @@ void SoundManager::install(std::unique_ptr<ISoundBackend> backend, PathResolver 
     installed().resolver = std::move(resolver);
 }
 
+void SoundManager::shutdown() { theManager().reset(); }
+
 void SoundManager::resetForTests() {
-    theManager().reset();
+    shutdown();
     installed() = {};
 }
 

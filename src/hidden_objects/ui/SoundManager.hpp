@@ -51,7 +51,10 @@ public:
     // Chooses the player and the sound lookup of the manager that the next
     // first getInstance builds (the game's start-up and tests call it).
     static void install(std::unique_ptr<ISoundBackend> backend, PathResolver resolver);
-    // Drops the manager and what install() gave.
+    // Closes the player and drops the manager; a host calls it before it
+    // unloads the game or shuts SDL down.
+    static void shutdown();
+    // shutdown(), and forgets what install() gave.
     static void resetForTests();
 
     // The switches. Only the game's root writes them, through the operations

@@ -1,0 +1,45 @@
+#include "hidden_objects/overlays/BonusModeOverlay.hpp"
+
+#include "hidden_objects/Config.hpp"
+#include "hidden_objects/ui/MenuButton.hpp"
+#include "hidden_objects/ui/SoundManager.hpp"
+
+namespace ho {
+
+BonusModeOverlay::BonusModeOverlay(std::function<void()> onLoadStartBonusRound) {
+    m_onLoadStartBonusRound = std::move(onLoadStartBonusRound);
+    m_menuY = static_cast<int>(0.4 * m_hei);
+    m_menuHeight = static_cast<int>(0.35 * m_hei);
+    createBG();
+    addTitle(TITLE, static_cast<int>(0.3 * m_hei));
+    addText(TEXT, m_margin, static_cast<int>(0.45 * m_hei), m_contentWid, static_cast<int>(m_menuHeight * 0.5),
+            28 * m_scale * m_config->menuLabelSize);
+
+    // The lower of two button slots.
+    const int a = static_cast<int>(m_contentWid * 0.05);
+    const int h = static_cast<int>((m_menuHeight - 3 * a) / 2);
+    auto button = std::make_unique<MenuButton>(m_contentWid - 2 * a, h, CONTINUE_LABEL, m_fontsize,
+                                               [this] { onContinue(); });
+    button->setPosition(static_cast<float>(m_margin + a), static_cast<float>(m_menuY + m_menuHeight - (h + a)));
+    m_continue = add(std::move(button));
+
+    fadeIn(LONG_FADE_TIME);
+    m_soundMgr->playGameOverWon();
+}
+
+BonusModeOverlay::~BonusModeOverlay() = default;
+
+void BonusModeOverlay::onContinue() {
+    // One bonus round per announcement, however often the button is tapped
+    // before the level screen takes the window away.
+    if (m_continued) return;
+    m_continued = true;
+    if (auto start = m_onLoadStartBonusRound) start();
+}
+
+void BonusModeOverlay::cleanUp() {
+    m_continue = nullptr;
+    Overlay::cleanUp();
+}
+
+}  // namespace ho

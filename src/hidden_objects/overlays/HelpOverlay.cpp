@@ -1,0 +1,92 @@
+#include "hidden_objects/overlays/HelpOverlay.hpp"
+
+#include "hidden_objects/Config.hpp"
+#include "hidden_objects/ui/ButtonBase.hpp"
+#include "hidden_objects/utils/LocalStorage.hpp"
+#include "hidden_objects/utils/ShadowTextField.hpp"
+#include "runtime/Fonts.hpp"
+#include "runtime/Quad.hpp"
+#include "runtime/TextField.hpp"
+
+namespace ho {
+
+HelpOverlay::HelpOverlay(rt::Rectangle gamePanelRect) {
+    auto veil = std::make_unique<rt::Quad>(static_cast<float>(m_wid), static_cast<float>(m_hei), 0x000000);
+    veil->setAlpha(0.75f);
+    add(std::move(veil));
+
+    addCloseGlyph([this] { closeHelp(); });
+    addTitle(TITLE, closeGlyphY());
+
+    const int zoomSize = static_cast<int>(85 * m_scale);
+    const int zoomY = static_cast<int>(0.32 * m_hei);
+    const int zoomBox = static_cast<int>(1.3 * zoomSize);
+    addGlyph(ZOOM_GLYPH, zoomSize, zoomBox, zoomY);
+
+    const int captionSize = static_cast<int>(28 * m_scale * m_config->menuLabelSize);
+    addCaption(PINCH_TEXT, captionSize, static_cast<int>(zoomY + zoomBox + m_margin / 2.0));
+    addCaption(TAP_TEXT, captionSize, static_cast<int>(0.62 * m_hei));
+
+    const double panelTop = gamePanelRect.y;
+    const int s = static_cast<int>(38 * m_scale);
+    const int t = static_cast<int>(72 * m_scale);
+    addGlyph(HAND_GLYPH, s, static_cast<int>(1.2 * s), static_cast<int>(panelTop + 0.3 * s));
+    addGlyph(CHEVRON_GLYPH, s, static_cast<int>(0.7 * s), static_cast<int>(panelTop - s / 3.0));
+    addGlyph(SQUARE_GLYPH, t, t, static_cast<int>(panelTop - t));
+
+    fadeIn(FADE_TIME);
+}
+
+HelpOverlay::~HelpOverlay() = default;
+
+void HelpOverlay::addGlyph(char32_t glyph, int size, int boxHeight, int y) {
+    EngineText spec;
+    spec.x = 0;
+    spec.y = static_cast<float>(y);
+    spec.width = static_cast<float>(m_wid);
+    spec.height = static_cast<float>(boxHeight);
+    spec.text = utf8(glyph);
+    spec.font = rt::Fonts::FONT_AWESOME;
+    spec.size = static_cast<float>(size);
+    spec.color = MARK_COLOR;
+    spec.hAlign = "center";
+    spec.vAlign = "center";
+    spec.touchable = false;
+    spec.wordWrap = false;
+    addEngineText(*this, spec);
+}
+
+void HelpOverlay::addCaption(const std::string& text, int size, int y) {
+    EngineText spec;
+    spec.x = 0;
+    spec.y = static_cast<float>(y);
+    spec.width = static_cast<float>(m_wid);
+    spec.height = static_cast<float>(1.3 * size);
+    spec.text = text;
+    spec.font = rt::Fonts::CORBEL;
+    spec.size = static_cast<float>(size);
+    spec.color = 0xFFFFFF;
+    spec.hAlign = "center";
+    spec.vAlign = "center";
+    spec.touchable = false;
+    addEngineText(*this, spec);
+}
+
+void HelpOverlay::closeHelp() {
+    if (m_gameInsideConfigurator || m_closing) return;
+    m_closing = true;
+    stopFades();
+    fadeOut([this] {
+        runCleanUp();
+        // Emptied, the help has nothing left to answer the back key with.
+        releaseBackHook();
+    });
+}
+
+void HelpOverlay::cleanUp() {
+    m_storage->turnOffPinchHint();
+    stopFades();
+    Overlay::cleanUp();
+}
+
+}  // namespace ho

@@ -1,0 +1,49 @@
+#include "hidden_objects/overlays/QuitConfirmationOverlay.hpp"
+
+#include "hidden_objects/Config.hpp"
+#include "hidden_objects/ui/MenuButton.hpp"
+
+namespace ho {
+
+QuitConfirmationOverlay::QuitConfirmationOverlay(std::function<void()> onQuit) : m_onQuit(std::move(onQuit)) {
+    m_menuY = static_cast<int>(0.3 * m_hei);
+    m_menuHeight = static_cast<int>(0.4 * m_hei);
+    createBG();
+
+    addText(QUESTION, m_margin, static_cast<int>(0.33 * m_hei), m_contentWid, static_cast<int>(m_menuHeight * 0.5),
+            28 * m_scale * m_config->menuLabelSize);
+
+    const int a = static_cast<int>(m_contentWid * 0.05);
+    const int g = static_cast<int>(m_menuHeight * 0.01);
+    const int h = static_cast<int>(0.12 * m_hei);
+    const int w = m_contentWid - 2 * a;
+    const int x = m_margin + a;
+    const int y = static_cast<int>(0.45 * m_hei);
+
+    auto quit = std::make_unique<MenuButton>(w, h, QUIT_LABEL, m_fontsize, [this] { onQuitTapped(); });
+    quit->setPosition(static_cast<float>(x), static_cast<float>(y));
+    m_quit = add(std::move(quit));
+    auto cancel = std::make_unique<MenuButton>(w, h, CANCEL_LABEL, m_fontsize, [this] { onCancelTapped(); });
+    cancel->setPosition(static_cast<float>(x), static_cast<float>(y + h + g));
+    m_cancel = add(std::move(cancel));
+
+    fadeIn(LONG_FADE_TIME);
+}
+
+QuitConfirmationOverlay::~QuitConfirmationOverlay() = default;
+
+void QuitConfirmationOverlay::onQuitTapped() {
+    // Kept first: the window is gone before the program is asked to quit.
+    std::function<void()> onQuit = m_onQuit;
+    removeAndDispose();
+    if (onQuit) onQuit();
+}
+
+void QuitConfirmationOverlay::onCancelTapped() { removeAndDispose(); }
+
+void QuitConfirmationOverlay::cleanUp() {
+    m_quit = m_cancel = nullptr;
+    Overlay::cleanUp();
+}
+
+}  // namespace ho

@@ -1,0 +1,336 @@
+#include "hidden_objects/ui/GuessItem.hpp"
+
+#include "hidden_objects/Engine.hpp"
+#include "hidden_objects/Root.hpp"
+#include "hidden_objects/ui/Hyphenation.hpp"
+#include "hidden_objects/ui/SceneItem.hpp"
+#include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/Tap.hpp"
+#include "runtime/AssetManager.hpp"
+#include "runtime/Canvas.hpp"
+#include "runtime/Fonts.hpp"
+#include "runtime/Image.hpp"
+#include "runtime/IntCast.hpp"
+#include "runtime/Quad.hpp"
+#include "runtime/Random.hpp"
+#include "runtime/TextLayout.hpp"
+#include "runtime/Tween.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ho {
+
+namespace {
+
+constexpr int kHyphenateAbove = 7;        // names longer than this wrap and hyphenate
+constexpr double kLeadingFactor = -0.4;   // lines of a wrapped name sit this much closer
+constexpr double kSceneFadeDelayMs = 150;
+constexpr double kSceneFadeSeconds = 0.7;
+constexpr double kBlinkStepMs = 50;
+constexpr int kBlinkLastStep = 3;
+
+std::size_t charCount(const std::string& s) { return rt::TextLayout::countCodePoints(s); }
+
+rt::TextFormat textFormat(const std::string& font, int size, bool bold) {
+    rt::TextFormat f;
+    f.font = font;
+    f.size = std::max(1, size);
+    f.bold = bold;
+    // Drawn white; the field's colour tints letters and border together.
+    f.color = 0xFFFFFF;
+    f.align = rt::HAlign::Center;
+    f.verticalAlign = rt::VAlign::Center;
+    f.wordWrap = false;
+    return f;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+rt::AssetManager* sharedAssets() {
+    if (Root::assets) return Root::assets;
+    return Engine::inst ? Engine::inst->assets : nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- text field
+
+GuessItemTextField::GuessItemTextField(int width, int height, std::string text, std::string fontName,
+                                       double fontSize, std::uint32_t color, bool bold, bool hyphenate)
+    : m_text(std::move(text)),
+      m_font(std::move(fontName)),
+      m_fontSize(fontSize),
+      m_bold(bold),
+      m_hyphenate(hyphenate),
+      m_width(std::max(1, width)),
+      m_height(std::max(1, height)) {
+    setColor(color);
+    format();
+}
+
+GuessItemTextField::~GuessItemTextField() = default;
+
+rt::Rectangle GuessItemTextField::localBounds() const {
+    return {0, 0, static_cast<float>(m_width), static_cast<float>(m_height)};
+}
+
+void GuessItemTextField::format() {
+    const int asked = std::max(1, rt::toInt32(m_fontSize));
+    const double usableW = m_width - 2 * kGutter;
+    const double usableH = m_height - 2 * kGutter;
+
+    rt::TextFormat fmt = textFormat(m_font, asked, m_bold);
+    if (m_hyphenate) {
+        // Several lines, re-flowed with hyphenation at the size asked for.
+        m_effectiveSize = asked;
+        m_leading = kLeadingFactor * asked;
+        fmt.leading = m_leading;
+        const rt::TextFormat measureFmt = fmt;
+        m_lines = Hyphenation::wrap(m_text, usableW, [&measureFmt](std::string_view s) {
+            return static_cast<double>(rt::TextLayout(std::string(s), measureFmt).textWidth());
+        });
+    } else {
+        // One line, shrunk until the whole text fits the box.
+        m_leading = 0;
+        m_lines = {m_text};
+        int size = asked;
+        for (; size > 1; --size) {
+            fmt.size = size;
+            rt::TextLayout probe(m_text, fmt);
+            if (probe.textWidth() <= usableW && probe.textHeight() <= usableH) break;
+        }
+        fmt.size = size;
+        m_effectiveSize = size;
+    }
+
+    rt::TextLayout layout(joinLines(m_lines), fmt, m_width, m_height);
+    rt::Canvas canvas(m_width, m_height);
+    canvas.drawText(layout, 0, 0);
+    // The thin frame around the field's bounds.
+    canvas.strokeRect(0, 0, m_width, m_height, 1, rt::Paint(0xFFFFFF, 1));
+
+    rt::TexturePtr texture;
+    if (SDL_Renderer* r = Engine::renderer()) texture = canvas.toTexture(r);
+    if (!m_image) {
+        m_image = add(std::make_unique<rt::Image>(texture));
+        m_image->setTouchable(false);
+    } else {
+        m_image->setTexture(texture);
+    }
+    m_image->readjustSize(static_cast<float>(m_width), static_cast<float>(m_height));
+}
+
+// ------------------------------------------------------------- entry
+
+GuessItem::GuessItem(SceneItem* item, int itemSize, std::string mode_, ShowScaledUpFn onShowScaledUpItem)
+    : sceneItem(item), mode(std::move(mode_)), m_itemSize(itemSize), m_onShowScaledUpItem(std::move(onShowScaledUpItem)) {
+    padding = rt::toInt32(m_itemSize / 10.0);
+    m_hard = Root::DIFFICULTY == Root::DIFFICULTY_HARD;
+    if (sceneItem) {
+        setName(sceneItem->name);
+        sceneItem->turnOn();
+        sceneGFX = sceneItem->gfx();
+        if (sceneGFX) m_sceneGfxLife = sceneGFX->lifeToken();
+    }
+
+    if (mode == MODE_TEXT)
+        buildText();
+    else
+        buildPicture();
+
+    m_tapListener = onTap(*this, [this] {
+        if (!alreadyFound && m_onShowScaledUpItem) m_onShowScaledUpItem(*this);
+    });
+    addEventListener(rt::EventType::REMOVED_FROM_STAGE, [this](rt::Event& e) {
+        if (e.target() == this) removeTap();
+    });
+}
+
+GuessItem::~GuessItem() = default;
+
+std::string GuessItem::maskLetter(const std::string& name) {
+    const std::vector<std::size_t> offs = rt::TextLayout::codePointOffsets(name);
+    const std::size_t n = offs.size() - 1;
+    auto charAt = [&](std::size_t i) { return name.substr(offs[i], offs[i + 1] - offs[i]); };
+    bool anyVisible = false;
+    for (std::size_t i = 0; i < n && !anyVisible; ++i) anyVisible = charAt(i) != " ";
+    if (!anyVisible) return name;
+
+    std::string chosen;
+    do {
+        auto i = static_cast<std::size_t>(rt::random().next() * static_cast<double>(n));
+        chosen = charAt(std::min(i, n - 1));
+    } while (chosen == " ");
+
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string c = charAt(i);
+        out += c == chosen ? std::string("*") : c;
+    }
+    return out;
+}
+
+std::unique_ptr<GuessItemTextField> GuessItem::buildTextfield(int size) const {
+    const std::size_t len = charCount(m_label);
+    double fontSize = 0;
+    if (len < 13)
+        fontSize = rt::toInt32(size * 0.32);
+    else if (len < 15)
+        fontSize = rt::toInt32(size * 0.3);
+    else
+        fontSize = rt::toInt32(size * 0.25);
+    return std::make_unique<GuessItemTextField>(size, size, m_label, rt::Fonts::CORBEL, fontSize, TEXT_COLOR, true,
+                                                m_hyphenate);
+}
+
+void GuessItem::buildText() {
+    const float s = static_cast<float>(m_itemSize);
+    auto square = std::make_unique<rt::Quad>(s, s, 0xFFFFFF);
+    square->setAlpha(0.35f);
+    // Pivot in the middle, so that the found blink shrinks it about its centre.
+    square->setPivot(s / 2, s / 2);
+    square->setPosition(s / 2, s / 2);
+    m_background = add(std::move(square));
+
+    const std::string name = sceneItem ? sceneItem->name : std::string();
+    m_label = m_hard ? maskLetter(name) : name;
+    m_hyphenate = charCount(m_label) > static_cast<std::size_t>(kHyphenateAbove);
+    m_textField = add(buildTextfield(m_itemSize));
+}
+
+void GuessItem::buildPicture() {
+    const float s = static_cast<float>(m_itemSize);
+    auto area = std::make_unique<rt::Quad>(s, s, 0xFFFFFF);
+    area->setAlpha(0);  // only the touch area
+    add(std::move(area));
+    m_label = sceneItem ? sceneItem->name : std::string();
+
+    rt::AssetManager* assets = sharedAssets();
+    rt::TexturePtr texture = assets ? assets->getTexture(m_label) : nullptr;
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) {
+        log("GuessItem: no picture \"" + m_label + "\" in the level atlas; the entry stays empty");
+        return;
+    }
+    auto picture = std::make_unique<rt::Image>(texture);
+    const float w = static_cast<float>(texture->width());
+    const float h = static_cast<float>(texture->height());
+    picture->setPivot(w / 2, h / 2);
+
+    // Fit a square of the target side, keeping the proportions.
+    const double target = m_hard ? rt::toInt32(m_itemSize * 0.9) : m_itemSize;
+    double factor = target / h;
+    if (w * factor > target) factor = target / w;
+    picture->setScale(static_cast<float>(factor));
+    const int centre = rt::toInt32(m_itemSize / 2.0);
+    picture->setPosition(static_cast<float>(centre), static_cast<float>(centre));
+    if (m_hard) {
+        auto i = static_cast<std::size_t>(rt::random().next() * 7);
+        picture->setRotation(static_cast<float>(HARD_ROTATIONS[std::min<std::size_t>(i, 6)]));
+    }
+    if (mode == MODE_SILHOUETTE) {
+        picture->setColor(0x000000);
+        picture->setAlpha(0.8f);
+    }
+    picture->setTouchable(false);
+    img = add(std::move(picture));
+}
+
+void GuessItem::removeTap() {
+    if (m_tapListener != 0) removeEventListener(m_tapListener);
+    m_tapListener = 0;
+}
+
+void GuessItem::found() {
+    if (alreadyFound) return;
+    alreadyFound = true;
+    removeTap();
+
+    const rt::LifeToken self = lifeToken();
+    rt::Image* scene = m_sceneGfxLife.expired() ? nullptr : sceneGFX;
+    if (!scene) {
+        // Nothing to fade in the scene: the found look comes when the fade
+        // would have ended.
+        Engine::setTimeout(kSceneFadeDelayMs + kSceneFadeSeconds * 1000, self, [this] { showFoundLook(); });
+        return;
+    }
+    // The fade belongs to the scene picture, not to this entry: it must
+    // finish even when the panel drops the entry meanwhile (a cleared bonus
+    // wave is replaced at once).
+    const rt::LifeToken sceneLife = m_sceneGfxLife;
+    Engine::setTimeout(kSceneFadeDelayMs, sceneLife, [this, scene, sceneLife, self] {
+        Engine::juggler().tween(scene, kSceneFadeSeconds, [this, scene, self](rt::Tween& t) {
+            t.setTransition(rt::Transition::EaseInExpo);
+            t.animate([scene] { return scene->alpha(); }, [scene](float v) { scene->setAlpha(v); }, 0.0f);
+            t.setOnComplete([this, self] {
+                if (!self.expired()) showFoundLook();
+            });
+        }, sceneLife);
+    });
+}
+
+void GuessItem::showFoundLook() {
+    if (mode == MODE_TEXT) {
+        if (m_textField) {
+            m_textField->setTextColor(FOUND_TEXT_COLOR);
+            m_textField->setAlpha(0.8f);
+        }
+        m_blinkTarget = m_textField;
+    } else {
+        if (img) {
+            if (mode == MODE_SILHOUETTE) {
+                img->setColor(0xFFFFFF);
+                img->setAlpha(0.5f);
+            } else {
+                img->setColor(0x000000);
+                img->setAlpha(0.2f);
+            }
+        }
+        m_blinkTarget = img;
+    }
+    SoundManager::getInstance().playBlink();
+    m_blinkStep = 0;
+    blinkStep();
+}
+
+void GuessItem::blinkStep() {
+    rt::DisplayObject* target = m_blinkTarget;
+    switch (m_blinkStep) {
+        case 0:
+            m_blinkAlpha = target ? target->alpha() : 1;
+            if (mode == MODE_TEXT && m_background) {
+                rt::Quad* square = m_background;
+                Engine::juggler().tween(square, 0.6, [square](rt::Tween& t) {
+                    t.setTransition(rt::Transition::EaseInBack);
+                    t.animate([square] { return square->scaleX(); }, [square](float v) { square->setScaleX(v); },
+                              0.01f);
+                    t.animate([square] { return square->scaleY(); }, [square](float v) { square->setScaleY(v); },
+                              0.01f);
+                }, square->lifeToken());
+            }
+            break;
+        case 1:
+        case 3:
+            if (target) target->setAlpha(0);
+            break;
+        case 2:
+            if (target) target->setAlpha(m_blinkAlpha);
+            break;
+        default:
+            return;
+    }
+    if (m_blinkStep >= kBlinkLastStep) return;
+    ++m_blinkStep;
+    Engine::setTimeout(kBlinkStepMs, lifeToken(), [this] { blinkStep(); });
+}
+
+}  // namespace ho

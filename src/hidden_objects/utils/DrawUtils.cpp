@@ -1,0 +1,197 @@
+#include "hidden_objects/utils/DrawUtils.hpp"
+
+#include "hidden_objects/ui/ButtonBase.hpp"
+#include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Drawing.hpp"
+#include "hidden_objects/utils/ShadowTextField.hpp"
+#include "runtime/Fonts.hpp"
+#include "runtime/Image.hpp"
+#include "runtime/Quad.hpp"
+#include "runtime/Renderer.hpp"
+#include "runtime/TextLayout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ho {
+
+namespace {
+int cut(double v) { return static_cast<int>(v); }
+}  // namespace
+
+// ------------------------------------------------------------------ Label
+
+Label::Label(int width, int height, std::string text, std::string font, double fontSize, std::uint32_t color,
+             double leading, std::string hAlign)
+    : m_text(std::move(text)),
+      m_font(std::move(font)),
+      m_fontSize(fontSize),
+      m_color(color),
+      m_leading(leading),
+      m_hAlign(std::move(hAlign)),
+      m_width(std::max(0, width)),
+      m_height(std::max(0, height)) {
+    m_image = add(std::make_unique<rt::Image>());
+    m_image->setTouchable(false);
+    redraw();
+}
+
+Label::~Label() = default;
+
+void Label::setText(std::string text) {
+    if (text == m_text) return;
+    m_text = std::move(text);
+    redraw();
+}
+
+std::size_t Label::lineCount() const { return m_layout ? m_layout->lineCount() : 0; }
+
+int Label::textHeight() const { return m_layout ? m_layout->textHeight() : 0; }
+
+void Label::redraw() {
+    rt::TextFormat format;
+    format.font = m_font;
+    format.size = static_cast<int>(usableFontSize(m_fontSize, 12));
+    format.color = m_color;
+    format.leading = m_leading;
+    format.align = rt::parseHAlign(m_hAlign);
+    format.verticalAlign = rt::VAlign::Top;
+    format.wordWrap = true;
+    m_layout = std::make_unique<rt::TextLayout>(m_text, format, std::max(1, m_width), 0);
+    rt::TexturePtr texture;
+    if (!m_text.empty()) texture = drawing::textureFromPicture(makePicture(m_layout->render().release()));
+    m_image->setTexture(texture);
+    m_image->readjustSize();
+}
+
+// ------------------------------------------------------------- TiledImage
+
+TiledImage::TiledImage(rt::TexturePtr texture, float width, float height)
+    : m_texture(std::move(texture)), m_width(std::max(0.0f, width)), m_height(std::max(0.0f, height)) {
+    if (!m_texture) return;
+    const int tw = m_texture->region().w, th = m_texture->region().h;
+    if (tw <= 0 || th <= 0) return;
+    const int rw = static_cast<int>(std::ceil(m_width)) % tw;
+    const int rh = static_cast<int>(std::ceil(m_height)) % th;
+    if (rw > 0) m_rightEdge = rt::Texture::fromRegion(m_texture, {0, 0, rw, th});
+    if (rh > 0) m_bottomEdge = rt::Texture::fromRegion(m_texture, {0, 0, tw, rh});
+    if (rw > 0 && rh > 0) m_corner = rt::Texture::fromRegion(m_texture, {0, 0, rw, rh});
+}
+
+int TiledImage::tileCount() const {
+    if (!m_texture || m_texture->region().w <= 0 || m_texture->region().h <= 0) return 0;
+    const int cols = static_cast<int>(std::ceil(std::ceil(m_width) / m_texture->region().w));
+    const int rows = static_cast<int>(std::ceil(std::ceil(m_height) / m_texture->region().h));
+    return cols * rows;
+}
+
+void TiledImage::render(rt::Renderer& renderer, float parentAlpha) {
+    if (!m_texture || !m_texture->sdlTexture()) return;
+    const int tw = m_texture->region().w, th = m_texture->region().h;
+    if (tw <= 0 || th <= 0) return;
+    const int w = static_cast<int>(std::ceil(m_width)), h = static_cast<int>(std::ceil(m_height));
+    const float a = parentAlpha * alpha();
+    for (int y = 0; y < h; y += th) {
+        const bool lastRow = y + th > h;
+        for (int x = 0; x < w; x += tw) {
+            const bool lastCol = x + tw > w;
+            const rt::Texture* tile = m_texture.get();
+            if (lastCol && lastRow)
+                tile = m_corner.get();
+            else if (lastCol)
+                tile = m_rightEdge.get();
+            else if (lastRow)
+                tile = m_bottomEdge.get();
+            if (!tile) continue;
+            renderer.drawTexture(*tile,
+                                 {static_cast<float>(x), static_cast<float>(y), static_cast<float>(tile->region().w),
+                                  static_cast<float>(tile->region().h)},
+                                 color(), a);
+        }
+    }
+}
+
+// -------------------------------------------------------------- factories
+
+rt::Quad* DrawUtils::drawLine(rt::DisplayObjectContainer& container, int x, int y, int wid, int hei,
+                              std::uint32_t color) {
+    auto line = std::make_unique<rt::Quad>(static_cast<float>(wid), static_cast<float>(hei), color);
+    line->setPosition(static_cast<float>(x), static_cast<float>(y));
+    return container.add(std::move(line));
+}
+
+rt::TextField* DrawUtils::createPaginationCircle(rt::DisplayObjectContainer& container, double fontsize, bool full) {
+    EngineText spec;
+    spec.width = spec.height = static_cast<float>(fontsize * 1.3);
+    spec.text = utf8(full ? DOT_FULL : DOT_HOLLOW);
+    spec.font = rt::Fonts::FONT_AWESOME;
+    spec.size = static_cast<float>(fontsize);
+    spec.color = 0xFFFFFF;
+    spec.bold = true;
+    spec.hAlign = "left";
+    spec.vAlign = "top";
+    spec.alpha = 0.5f;
+    return addEngineText(container, spec);
+}
+
+void DrawUtils::createMenuLabel(rt::DisplayObjectContainer& container, int xPos, int yPos, int wid,
+                                const std::string& label, double fontsize, const std::string& fontName,
+                                const std::string& halign) {
+    EngineText spec;
+    spec.x = static_cast<float>(xPos);
+    spec.y = static_cast<float>(yPos);
+    spec.width = static_cast<float>(wid);
+    spec.height = static_cast<float>(fontsize * 1.3);
+    spec.text = label;
+    spec.font = fontName;
+    spec.size = static_cast<float>(fontsize);
+    spec.color = ColorScheme::menu_text_color;
+    spec.bold = true;
+    spec.hAlign = halign;
+    spec.vAlign = "top";
+    spec.growsDown = true;
+    addEngineText(container, spec);
+}
+
+Label* DrawUtils::createMenuText(rt::DisplayObjectContainer& container, int xPos, int yPos, int wid, int hei,
+                                 const std::string& label, double fontsize, const std::string& fontName,
+                                 double leading, const std::string& halign) {
+    auto text = std::make_unique<Label>(wid, hei, label, fontName, fontsize, ColorScheme::menu_text_color, leading,
+                                        halign);
+    text->setPosition(static_cast<float>(xPos), static_cast<float>(yPos));
+    return container.add(std::move(text));
+}
+
+rt::TextField* DrawUtils::createTextLabelwShadow(rt::DisplayObjectContainer& container, int xPos, int yPos,
+                                                 const std::string& label, double fontsize, double scale,
+                                                 int shaddowOffset) {
+    EngineText spec;
+    spec.width = static_cast<float>(100 * scale);
+    spec.height = static_cast<float>(fontsize * 1.5);
+    spec.text = label;
+    spec.font = rt::Fonts::CORBEL;
+    spec.size = static_cast<float>(fontsize);
+    spec.bold = true;
+    spec.hAlign = "left";
+    spec.vAlign = "top";
+
+    spec.color = ColorScheme::game_hud_text_shadow_color;
+    spec.x = static_cast<float>(cut(xPos + shaddowOffset * scale));
+    spec.y = static_cast<float>(cut(yPos + shaddowOffset * scale));
+    addEngineText(container, spec);
+
+    spec.color = ColorScheme::game_hud_text_color;
+    spec.x = static_cast<float>(xPos);
+    spec.y = static_cast<float>(yPos);
+    return addEngineText(container, spec);
+}
+
+TiledImage* DrawUtils::drawTintedTexturedBackground(rt::DisplayObjectContainer& container, rt::TexturePtr texture,
+                                                    std::uint32_t tintColor, int x, int y, int wid, int hei) {
+    auto tiled = std::make_unique<TiledImage>(std::move(texture), static_cast<float>(wid), static_cast<float>(hei));
+    tiled->setPosition(static_cast<float>(x), static_cast<float>(y));
+    if (tintColor != 0) tiled->setColor(tintColor);
+    return container.add(std::move(tiled));
+}
+
+}  // namespace ho

@@ -1,0 +1,398 @@
+// Checks the packaged game data in the install directory against the rules
+// the loaders rely on: the scene data and every picture it names at both art
+// scales, the level thumbnails, the sounds, the asset names of the start-up
+// queue and the UI configuration file.
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kContent = CM_CONTENT_DIR;
+constexpr const char* kPlatform = "other";  // desktop builds read levels/other/<t>x/
+
+struct Size {
+    int w = 0;
+    int h = 0;
+};
+
+std::vector<unsigned char> readHead(const fs::path& p, std::size_t n) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<unsigned char> buf(n);
+    in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(n));
+    buf.resize(static_cast<std::size_t>(in.gcount()));
+    return buf;
+}
+
+std::optional<Size> pngSize(const fs::path& p) {
+    const auto b = readHead(p, 24);
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() < 24 || !std::equal(sig, sig + 8, b.begin())) return std::nullopt;
+    auto be32 = [&](std::size_t o) { return int(b[o]) << 24 | int(b[o + 1]) << 16 | int(b[o + 2]) << 8 | int(b[o + 3]); };
+    return Size{be32(16), be32(20)};
+}
+
+std::optional<Size> jpegSize(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+    std::size_t i = 2;
+    while (i + 9 < b.size()) {
+        if (b[i] != 0xFF) return std::nullopt;
+        const unsigned char m = b[i + 1];
+        const std::size_t len = std::size_t(b[i + 2]) << 8 | b[i + 3];
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC)
+            return Size{int(b[i + 7]) << 8 | b[i + 8], int(b[i + 5]) << 8 | b[i + 6]};
+        i += 2 + len;
+    }
+    return std::nullopt;
+}
+
+// The name trim of the scene loader: only the space character, at both ends.
+std::string trimSpaces(std::string s) {
+    const auto a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    const auto b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+
+struct SceneItem {
+    std::string name;
+    std::string type;  // normalised
+    int x = 0;
+    int y = 0;
+};
+
+// Applies the scene parse rules to one <scene>: trimmed names, alternate
+// placements and "Background_back" skipped, "normal " read as "normal",
+// "Foreground_back" always the foreground layer.
+std::vector<SceneItem> keptItems(const pugi::xml_node& scene) {
+    std::vector<SceneItem> out;
+    for (auto item : scene.children("item")) {
+        const std::string name = trimSpaces(item.attribute("name").as_string());
+        const std::string source = item.attribute("source").as_string();
+        const auto loc = source.find("location");
+        if (std::string(item.attribute("multiLocation").as_string()) == "true" && loc != std::string::npos && loc > 0)
+            continue;
+        if (name == "Background_back") continue;
+        std::string type = item.attribute("type").as_string();
+        if (type == "normal ") type = "normal";
+        if (name == "Foreground_back") type = "foreground";
+        out.push_back({name, type, item.attribute("x").as_int(), item.attribute("y").as_int()});
+    }
+    return out;
+}
+
+struct Atlas {
+    std::string imagePath;
+    std::map<std::string, std::array<int, 4>> regions;
+};
+
+std::optional<Atlas> loadAtlas(const fs::path& p) {
+    pugi::xml_document doc;
+    if (!doc.load_file(p.c_str())) return std::nullopt;
+    const auto root = doc.child("TextureAtlas");
+    if (!root) return std::nullopt;
+    Atlas a;
+    a.imagePath = root.attribute("imagePath").as_string();
+    for (auto st : root.children("SubTexture"))
+        a.regions[st.attribute("name").as_string()] = {st.attribute("x").as_int(), st.attribute("y").as_int(),
+                                                       st.attribute("width").as_int(), st.attribute("height").as_int()};
+    return a;
+}
+
+std::optional<std::array<int, 4>> atlas_find(const Atlas& a, const std::string& name) {
+    const auto it = a.regions.find(name);
+    if (it == a.regions.end()) return std::nullopt;
+    return it->second;
+}
+
+class ContentPack : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_loaded = s_sceneData.load_file((kContent / "game" / "sceneData.xml").c_str());
+    }
+    static pugi::xml_node scenes() { return s_sceneData.child("scenes"); }
+    static int levelCount() {
+        return static_cast<int>(std::distance(scenes().children("scene").begin(), scenes().children("scene").end()));
+    }
+
+    static inline pugi::xml_document s_sceneData;
+    static inline pugi::xml_parse_result s_loaded;
+};
+
+TEST_F(ContentPack, SceneDataListsTheLevelsInOrder) {
+    ASSERT_TRUE(s_loaded) << s_loaded.description();
+    ASSERT_GE(levelCount(), 24);
+    int n = 0;
+    for (auto scene : scenes().children("scene")) {
+        EXPECT_EQ(std::string(scene.attribute("name").as_string()), std::to_string(n)) << "scene " << n;
+        ++n;
+    }
+}
+
+TEST_F(ContentPack, EveryLevelHasEnoughUniquelyNamedObjects) {
+    ASSERT_TRUE(s_loaded);
+    int n = 0;
+    for (auto scene : scenes().children("scene")) {
+        std::set<std::string> names;
+        int findable = 0;
+        for (const auto& item : keptItems(scene)) {
+            EXPECT_FALSE(item.name.empty()) << "level " << n;
+            EXPECT_TRUE(names.insert(item.name).second) << "level " << n << " names '" << item.name << "' twice";
+            EXPECT_TRUE(item.type == "normal" || item.type == "background" || item.type == "foreground" ||
+                        item.type == "ghost")
+                << "level " << n << " item " << item.name << " has type '" << item.type << "'";
+            findable += item.type == "normal";
+        }
+        EXPECT_GE(findable, 20) << "level " << n;
+        ++n;
+    }
+}
+
+// Every picture a kept item asks for exists at both art scales, with the 2x
+// picture twice the size of the 1x one, inside its sheet and inside the scene.
+TEST_F(ContentPack, EveryItemHasItsPictureInBothArtScales) {
+    ASSERT_TRUE(s_loaded);
+    int n = 0;
+    for (auto scene : scenes().children("scene")) {
+        const std::string level = std::to_string(n);
+        std::map<int, Atlas> atlases;
+        std::map<int, Size> sheets, backgrounds;
+        for (int t : {1, 2}) {
+            const std::string tx = std::to_string(t) + "x";
+            const auto atlas = loadAtlas(kContent / "game" / tx / ("scene" + level + ".xml"));
+            ASSERT_TRUE(atlas) << "game/" << tx << "/scene" << level << ".xml";
+            EXPECT_EQ(atlas->imagePath, "scene" + level + ".png");
+            const auto sheet = pngSize(kContent / "levels" / kPlatform / tx / ("scene" + level + ".png"));
+            ASSERT_TRUE(sheet) << "levels/" << kPlatform << "/" << tx << "/scene" << level << ".png";
+            const auto bg = jpegSize(kContent / "game" / tx / ("bg" + level + ".jpg"));
+            ASSERT_TRUE(bg) << "game/" << tx << "/bg" << level << ".jpg";
+            atlases[t] = *atlas;
+            sheets[t] = *sheet;
+            backgrounds[t] = *bg;
+        }
+        EXPECT_EQ(backgrounds[2].w, 2 * backgrounds[1].w) << "level " << n;
+        EXPECT_EQ(backgrounds[2].h, 2 * backgrounds[1].h) << "level " << n;
+        for (const auto& item : keptItems(scene)) {
+            if (item.type == "foreground") {
+                for (int t : {1, 2})
+                    EXPECT_TRUE(pngSize(kContent / "levels" / kPlatform / (std::to_string(t) + "x") / ("fg" + level + ".png")))
+                        << "level " << n << " has a foreground entry but no fg picture at " << t << "x";
+                continue;
+            }
+            for (int t : {1, 2}) {
+                const auto it = atlas_find(atlases[t], item.name);
+                ASSERT_TRUE(it) << "level " << n << ": '" << item.name << "' missing from the " << t << "x atlas";
+                const auto [rx, ry, rw, rh] = *it;
+                EXPECT_TRUE(rx >= 0 && ry >= 0 && rw > 0 && rh > 0 && rx + rw <= sheets[t].w && ry + rh <= sheets[t].h)
+                    << "level " << n << ": '" << item.name << "' lies outside its " << t << "x sheet";
+            }
+            const auto r1 = *atlas_find(atlases[1], item.name);
+            const auto r2 = *atlas_find(atlases[2], item.name);
+            EXPECT_NEAR(r2[2], 2 * r1[2], 1) << "level " << n << " " << item.name;
+            EXPECT_NEAR(r2[3], 2 * r1[3], 1) << "level " << n << " " << item.name;
+            if (item.type == "normal") {
+                // a findable object lies wholly inside the scene (scene units are 2x pixels)
+                EXPECT_TRUE(item.x >= 0 && item.y >= 0 && item.x + r2[2] <= backgrounds[2].w &&
+                            item.y + r2[3] <= backgrounds[2].h)
+                    << "level " << n << ": '" << item.name << "' reaches outside the scene";
+            }
+        }
+        ++n;
+    }
+}
+
+// The pack uses every loose spot of the scene format somewhere, so the loader
+// meets each rule with real data.
+TEST_F(ContentPack, SceneDataExercisesEveryParseRule) {
+    ASSERT_TRUE(s_loaded);
+    std::set<std::string> kinds;
+    int padded = 0, typoNormal = 0, skippedAlternates = 0, backgroundBack = 0, companions = 0, foregroundByName = 0;
+    for (auto scene : scenes().children("scene")) {
+        std::set<std::string> kept;
+        for (const auto& it : keptItems(scene)) {
+            kinds.insert(it.type);
+            kept.insert(it.name);
+        }
+        for (auto item : scene.children("item")) {
+            const std::string raw = item.attribute("name").as_string();
+            const std::string name = trimSpaces(raw);
+            padded += raw != name && !name.empty();
+            typoNormal += std::string(item.attribute("type").as_string()) == "normal ";
+            backgroundBack += name == "Background_back";
+            foregroundByName += name == "Foreground_back" && std::string(item.attribute("type").as_string()) != "foreground";
+            const std::string source = item.attribute("source").as_string();
+            if (std::string(item.attribute("multiLocation").as_string()) == "true" &&
+                source.find("_location") != std::string::npos)
+                ++skippedAlternates;
+            if (name.size() > 5 && name.ends_with("_back") && name != "Background_back" && name != "Foreground_back")
+                companions += kept.count(name.substr(0, name.size() - 5)) > 0;
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"normal", "background", "foreground", "ghost"}));
+    EXPECT_GT(padded, 0);
+    EXPECT_GT(typoNormal, 0);
+    EXPECT_GT(skippedAlternates, 0);
+    EXPECT_EQ(backgroundBack, levelCount());
+    EXPECT_GT(companions, 0);
+    EXPECT_GT(foregroundByName, 0);
+}
+
+TEST_F(ContentPack, EveryLevelHasItsThumbnail) {
+    ASSERT_TRUE(s_loaded);
+    const auto atlas = loadAtlas(kContent / "game" / "levelsThumbs.xml");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->imagePath, "levelsThumbs.png");
+    const auto sheet = pngSize(kContent / "game" / "levelsThumbs.png");
+    ASSERT_TRUE(sheet);
+    for (int n = 0; n < levelCount(); ++n) {
+        const auto it = atlas->regions.find("bg" + std::to_string(n));
+        ASSERT_NE(it, atlas->regions.end()) << "no thumbnail bg" << n;
+        const auto [x, y, w, h] = it->second;
+        EXPECT_TRUE(w > 0 && w == h && x + w <= sheet->w && y + h <= sheet->h) << "bg" << n;
+    }
+}
+
+// The start-up queue names every file of "audio" and "ui" by its file name
+// without extension: two files with one base name would shadow each other.
+// The one pairing allowed is an atlas: its XML and the picture it names.
+TEST(ContentPackAssets, QueuedFoldersShareNoBaseName) {
+    std::map<std::string, std::vector<fs::path>> byBase;
+    for (const char* folder : {"audio", "ui"}) {
+        ASSERT_TRUE(fs::is_directory(kContent / folder)) << folder;
+        for (const auto& e : fs::directory_iterator(kContent / folder))
+            if (e.is_regular_file()) byBase[e.path().stem().string()].push_back(e.path());
+    }
+    for (const auto& [base, files] : byBase) {
+        if (files.size() == 1) continue;
+        bool atlasPair = false;
+        if (files.size() == 2) {
+            const auto xml = files[0].extension() == ".xml" ? files[0] : files[1];
+            const auto pic = xml == files[0] ? files[1] : files[0];
+            const auto atlas = loadAtlas(xml);
+            atlasPair = xml.extension() == ".xml" && atlas && xml.parent_path() == pic.parent_path() &&
+                        atlas->imagePath == pic.filename().string();
+        }
+        EXPECT_TRUE(atlasPair) << files.size() << " files share the asset name '" << base << "', first "
+                               << files[0];
+    }
+}
+
+TEST(ContentPackAssets, EveryNamedSoundExists) {
+    const std::vector<std::string> sounds = {"menuLoop", "click", "gameOverWon", "gameOverFail", "pickup",
+                                             "pickupWrong", "blink", "tictac", "wheelRotation_sfx", "winning_loop",
+                                             "coinsWonSFX", "startButtonSFX", "wheelStop_sfx"};
+    for (const auto& s : sounds) {
+        bool found = false;
+        for (const char* ext : {".ogg", ".wav"}) {
+            const auto p = kContent / "audio" / (s + ext);
+            if (fs::is_regular_file(p)) {
+                found = true;
+                const auto head = readHead(p, 4);
+                const std::string magic(head.begin(), head.end());
+                EXPECT_TRUE(magic == "OggS" || magic == "RIFF") << p;
+            }
+        }
+        EXPECT_TRUE(found) << "sound '" << s << "' is missing from audio/";
+    }
+}
+
+TEST(ContentPackAssets, SharedPicturesAndDocumentsExist) {
+    for (const char* name : {"startup", "startupHD", "startupIOS", "startupHDIOS", "startupPadIOS", "startupHDPadIOS"})
+        EXPECT_TRUE(jpegSize(kContent / "game" / (std::string(name) + ".jpg"))) << name;
+    const auto slots = loadAtlas(kContent / "ui" / "slots.xml");
+    ASSERT_TRUE(slots);
+    EXPECT_TRUE(pngSize(kContent / "ui" / slots->imagePath));
+    for (const char* sym : {"first", "second", "third", "fourth"}) EXPECT_TRUE(slots->regions.count(sym)) << sym;
+    // pictures asked for by asset name: the coin, the story corner, and what
+    // the configuration embeds
+    for (const char* pic : {"token", "storyCorner", "tokenGFX", "particleGFX", "menuTex", "gameBGTex", "facebookIcon"})
+        EXPECT_TRUE(pngSize(kContent / "ui" / (std::string(pic) + ".png"))) << pic;
+    pugi::xml_document particles;
+    ASSERT_TRUE(particles.load_file((kContent / "ui" / "particlesConfig.xml").c_str()));
+    const auto emitter = particles.child("particleEmitterConfig");
+    for (const char* key : {"maxParticles", "particleLifeSpan", "speed", "startParticleSize", "startParticleSizeVariance",
+                            "finishParticleSize", "finishParticleSizeVariance", "startColor", "finishColor"})
+        EXPECT_TRUE(emitter.child(key)) << key;
+    int pictures = 0;
+    for (const auto& e : fs::directory_iterator(kContent / "gallery"))
+        pictures += e.path().extension() == ".jpg" && jpegSize(e.path()).has_value();
+    EXPECT_GT(pictures, 0);
+}
+
+TEST_F(ContentPack, StoriesBelongToExistingLevels) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((kContent / "ui" / "story.xml").c_str()));
+    int count = 0;
+    for (auto story : doc.first_child().children("story")) {
+        const int level = story.attribute("level").as_int(-1);
+        EXPECT_TRUE(level >= 0 && level < levelCount()) << "story for level " << story.attribute("level").as_string();
+        EXPECT_FALSE(std::string(story.child("content").text().as_string()).empty());
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, levelCount()) << "some levels start without a story";
+}
+
+// ui/config.xml carries every key with the packaged value.
+TEST(ContentPackConfig, HasEveryKeyWithItsPackagedValue) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((kContent / "ui" / "config.xml").c_str()));
+    const auto config = doc.child("config");
+    const auto scheme = config.child("ui_colors").child("colorscheme");
+    EXPECT_EQ(std::string(scheme.attribute("type").as_string()), "custom");
+    const std::vector<std::pair<const char*, const char*>> colors = {
+        {"main_menu_text_color", "0xffffff"}, {"main_menu_text_outline_color", "0x000000"},
+        {"menu_text_color", "0xffffff"}, {"menu_text_color_small", "0xffffff"}, {"menu_btn_bg_color", "0x990077"},
+        {"menu_btn_bg_down_color", "0x63004d"}, {"menu_btn_bg_alpha", "0.89"},
+        {"level_select_text_color", "0xb6d7d7"}, {"level_select_lock_color", "0x7395b2"},
+        {"level_select_bg_color", "0x384967"}, {"level_select_bg_bottom_color", "0x990077"},
+        {"hint_button_bg_color", "0x990077"}, {"game_hud_text_color", "0xffffff"},
+        {"game_panel_color_overlay", "0x9cc9c9"}, {"game_prog_bar", "0x829ebb"}, {"game_prog_bar_bg", "0x32505c"},
+        {"game_bg_texture_color", "0x24423f"}, {"overlay_bg_color", "0x42796e"},
+        {"down_color_darken_percent", "21"}, {"menu_bg_alpha", "0.08"}, {"credits_text_color", "0xffffff"},
+        {"story_corner_color", "0x000000"}, {"story_bg_color", "0x000000"}};
+    for (const auto& [key, value] : colors) EXPECT_EQ(std::string(scheme.child(key).text().as_string()), value) << key;
+    const auto ui = config.child("ui_config");
+    const std::vector<std::pair<const char*, const char*>> tunables = {
+        {"resolution", "all"}, {"video_awards_on", "false"}, {"video_awards_win_amount", "5"},
+        {"main_menu_font", "Freestyle Script"}, {"main_menu_size", "1.53"}, {"main_menu_y_offset", "0.8"},
+        {"menu_btn_bg_corner_radius", "42"}, {"difficulty_label_size", "1.93"},
+        {"difficulty_main_text_offset", "-25.64"}, {"difficulty_description_leading", "-16.73"},
+        {"playmode_label_size", "1.36"}, {"playmode_label_leading", "-15.83"}, {"playmode_label_y_offset", "1.45"},
+        {"menu_label_size", "1.23"}, {"menu_label_leading", "-16.48"}, {"credits_font_size", "1.24"},
+        {"story_corner_size", "0"}, {"story_modal_transparency", "0"}, {"story_button_text_size", "0"},
+        {"buy_full_version_mode", "locked"}};
+    for (const auto& [key, value] : tunables) EXPECT_EQ(std::string(ui.child(key).text().as_string()), value) << key;
+    const auto gradient = ui.child("background_gradient");
+    const std::vector<std::pair<const char*, const char*>> stops = {
+        {"top", "0.05"}, {"mid_top", "0.22"}, {"middle", "0.59"}, {"mid_bottom", "0.35000000000000003"}, {"bottom", "0.21"}};
+    for (const auto& [key, value] : stops) EXPECT_EQ(std::string(gradient.child(key).text().as_string()), value) << key;
+    const auto screens = config.child("screens");
+    for (const char* page : {"about_game", "link_page", "credits"}) {
+        const auto node = screens.child(page);
+        ASSERT_TRUE(node) << page;
+        EXPECT_EQ(std::string(node.attribute("include").as_string("missing")), "false") << page;
+        EXPECT_TRUE(node.child("title")) << page;
+    }
+    EXPECT_TRUE(screens.child("about_game").child("url"));
+    EXPECT_TRUE(screens.child("link_page").child("url"));
+    EXPECT_TRUE(screens.child("credits").child("content"));
+}
+
+}  // namespace

@@ -9,14 +9,14 @@
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Texture.hpp"
 
+#include "runtime/TextAlign.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace rt {
 
-enum class HAlign { Left, Center, Right };
-enum class VAlign { Top, Center, Bottom };
 // Which box sides follow the text instead of holding it. Horizontal growth
 // turns wrapping off.
 enum class AutoSize { None, Horizontal, Vertical, Both };

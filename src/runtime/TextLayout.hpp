@@ -11,6 +11,8 @@
 #include "runtime/Canvas.hpp"
 #include "runtime/Fonts.hpp"
 
+#include "runtime/TextAlign.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,8 +20,6 @@
 
 namespace rt {
 
-enum class HAlign { Left, Center, Right };
-enum class VAlign { Top, Center, Bottom };
 
 // "left", "center" / "centre", "right" (anything else: left).
 HAlign parseHAlign(std::string_view name);

@@ -147,7 +147,7 @@ def write_scene_data(out, all_entries):
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--out", default=os.path.join(REPO, "content"))
-    ap.add_argument("--cache", default=os.path.join(REPO, "build-h6", "clipart-cache"))
+    ap.add_argument("--cache", default=os.path.join(REPO, "build-content-cache"))
     ap.add_argument("--jobs", type=int, default=min(12, os.cpu_count() or 1))
     ap.add_argument("--levels", default="", help="comma-separated level indexes (quick look; partial pack)")
     args = ap.parse_args()

@@ -241,22 +241,22 @@ def shadow_picture(w, h):
 
 
 def build_level(n, ctx):
-    spec = L.LEVELS[n]
+    plan = L.LEVELS[n]
     rng = random.Random(1000 + n * 7919)
     catalog.check_unique()
     # the painted set, with scenery and decoys to be baked in
-    cv, zones = scenes.paint(dict(spec, **{k: _scenery_key(spec, k) for k in ("furniture", "scenery")}),
+    cv, zones = scenes.paint(dict(plan, **{k: _scenery_key(plan, k) for k in ("furniture", "scenery")}),
                              ctx, rng)
     fg = None
     fg_mask = None
-    if spec.get("fg"):
-        pic, fx, fy = scenes.foreground(spec["fg"], ctx, random.Random(n * 31 + 7))
+    if plan.get("fg"):
+        pic, fx, fy = scenes.foreground(plan["fg"], ctx, random.Random(n * 31 + 7))
         fg = (_pad_even(pic), _even(fx), _even(fy))
         full = Image.new("L", (W, H), 0)
         full.paste(pic.getchannel("A"), (fx, fy))
         fg_mask = np.asarray(full.resize((W // Q, H // Q), Image.Resampling.BOX)) > 90
 
-    tags = spec["tags"].split()
+    tags = plan["tags"].split()
     primary = [o for o in catalog.OBJECTS if set(o[3].split()) & set(tags)]
     others = [o for o in catalog.OBJECTS if o not in primary]
     rng.shuffle(primary)
@@ -266,9 +266,9 @@ def build_level(n, ctx):
     # one object of each look-alike group; painted clocks rule out a clock
     pool = []
     used_groups = set()
-    if spec.get("clock_face"):
+    if plan.get("clock_face"):
         used_groups.add(catalog.group_of("Clock"))
-    lookalike = catalog.GHOST_LOOKALIKES.get(spec.get("ghost"))
+    lookalike = catalog.GHOST_LOOKALIKES.get(plan.get("ghost"))
     for o in primary + others:
         if o[1] == lookalike:
             continue
@@ -317,7 +317,7 @@ def build_level(n, ctx):
 
     # scenery items of the scene data, drawn after the objects they half hide
     front = []
-    for i, (skey, longest) in enumerate(_front_scenery(spec)):
+    for i, (skey, longest) in enumerate(_front_scenery(plan)):
         pic = _pad_even(ctx.renderer.picture(catalog.SCENERY[skey], longest, flip=rng.random() < 0.5))
         areas = [z for z in zones if z[0] == "area"]
         if not areas:
@@ -332,7 +332,7 @@ def build_level(n, ctx):
 
     # the ghost: it must not hide objects while it shows
     ghost = None
-    gname = spec.get("ghost")
+    gname = plan.get("ghost")
     if gname:
         gkey = catalog.GHOSTS[gname]
         pic = _pad_even(ctx.renderer.picture(gkey, 150, flip=rng.random() < 0.5))
@@ -347,22 +347,22 @@ def build_level(n, ctx):
                 ghost = p
                 break
 
-    return dict(spec=spec, bg=bg, fg=fg, findables=findables, front=front, ghost=ghost, rng=rng)
+    return dict(plan=plan, bg=bg, fg=fg, findables=findables, front=front, ghost=ghost, rng=rng)
 
 
-def _scenery_key(spec, field):
+def _scenery_key(plan, field):
     out = []
-    for f in spec.get(field, []):
+    for f in plan.get(field, []):
         out.append((catalog.SCENERY[f[0]],) + tuple(f[1:]))
     return out
 
 
-def _front_scenery(spec):
+def _front_scenery(plan):
     """Scenery drawn in front of the objects: clearly not something to find."""
-    if spec["kind"] == "room":
+    if plan["kind"] == "room":
         return [("chair", 320)]
-    if spec.get("ground") in ("snow",):
+    if plan.get("ground") in ("snow",):
         return [("evergreen", 260)]
-    if spec.get("sea"):
+    if plan.get("sea"):
         return [("barrel", 150)]
     return [("fern", 220), ("fern", 180)]

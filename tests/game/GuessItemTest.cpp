@@ -75,14 +75,17 @@ struct WrapCase {
     const char* text;
     double width;
     std::vector<std::string> lines;
+    bool brokeInsideWord = false;
 };
 
 class HyphenationWrapTest : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(HyphenationWrapTest, FillsLinesSplittingAtTheLastPointThatFits) {
     const WrapCase& c = GetParam();
-    const std::vector<std::string> lines = Hyphenation::wrap(c.text, c.width, tenPerChar);
+    bool broke = !c.brokeInsideWord;
+    const std::vector<std::string> lines = Hyphenation::wrap(c.text, c.width, tenPerChar, &broke);
     EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(broke, c.brokeInsideWord);
     for (const std::string& line : lines) EXPECT_LE(tenPerChar(line), c.width) << line;
 }
 
@@ -96,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"Tin  Can", 100, {"Tin Can"}},
                       // No hyphenation point and longer than a line: broken
                       // between characters, never between the bytes of one.
-                      WrapCase{"Xxxxxxxxxxxx", 50, {"Xxxxx", "xxxxx", "xx"}},
-                      WrapCase{"Crème Brûlée", 40, {"Crèm", "e", "Brûl", "ée"}}));
+                      WrapCase{"Xxxxxxxxxxxx", 50, {"Xxxxx", "xxxxx", "xx"}, true},
+                      WrapCase{"Crème Brûlée", 40, {"Crèm", "e", "Brûl", "ée"}, true}));
 
 TEST(HyphenationTest, MissingDictionaryLogsOnceAndLeavesWordsWhole) {
     std::vector<std::string> lines;
@@ -309,9 +312,13 @@ TEST_F(GuessItemTest, LongNamesWrapHyphenatedWithTightLinesShortOnesShrinkOnOneL
     GuessItem* watch = entry("Pocket Watch", "text");
     GuessItemTextField* field = watch->textField();
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->effectiveFontSize(), 14);  // int(46 x 0.32), never shrunk
-    EXPECT_DOUBLE_EQ(field->leading(), -0.4 * 14);
-    EXPECT_GE(field->lines().size(), 2u);
+    EXPECT_DOUBLE_EQ(field->fontSize(), 14);  // int(46 x 0.32)
+    // "Pocket" has no hyphenation point: rather than cut it between letters
+    // the size steps down, never below 70%.
+    EXPECT_EQ(field->lines(), (std::vector<std::string>{"Pocket", "Watch"}));
+    EXPECT_LE(field->effectiveFontSize(), 14);
+    EXPECT_GE(field->effectiveFontSize(), 9);
+    EXPECT_DOUBLE_EQ(field->leading(), -0.4 * field->effectiveFontSize());
 
     GuessItem* glass = entry("Magnifying Glass", "text");
     const std::vector<std::string>& lines = glass->textField()->lines();

@@ -250,7 +250,6 @@ GuessItem* GamePanel::addEntry(SceneItem* item, const std::string& mode) {
 }
 
 void GamePanel::retireShown() {
-    m_retired.clear();
     rt::DisplayObjectContainer* g = holder();
     for (const auto& h : m_shown) {
         GuessItem* entry = h.get();

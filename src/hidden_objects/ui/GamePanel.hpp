@@ -152,8 +152,9 @@ private:
     void buildLowerBar(int wid);
     GuessItem* addEntry(SceneItem* item, const std::string& mode);
     std::string modeForEntry() const;
-    // Takes every shown entry off the holder; they are kept (undisplayed)
-    // until the next change, so that callers still holding one stay safe.
+    // Takes every shown entry off the holder. The entries are kept,
+    // undisplayed, for the panel's life: the level screen may still hold the
+    // one it has just told found (or shows enlarged) when a wave is replaced.
     void retireShown();
     bool renderBonusItems();
     void showHint();

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kHyphenateAbove = 7;        // names longer than this wrap and hyphenate
 constexpr double kLeadingFactor = -0.4;   // lines of a wrapped name sit this much closer
+constexpr double kSmallestHyphenatedSize = 0.7;
 constexpr double kSceneFadeDelayMs = 150;
 constexpr double kSceneFadeSeconds = 0.7;
 constexpr double kBlinkStepMs = 50;
@@ -91,13 +92,26 @@ void GuessItemTextField::format() {
     rt::TextFormat fmt = textFormat(m_font, asked, m_bold);
     if (m_hyphenate) {
         // Several lines, re-flowed with hyphenation at the size asked for.
-        m_effectiveSize = asked;
-        m_leading = kLeadingFactor * asked;
+        // The fonts here run wider than the ones the sizes were chosen for,
+        // so a word that fits no line even hyphenated would be cut between
+        // letters; the size steps down a little (to 70% at most) before
+        // that is accepted.
+        const int smallest = std::max(1, rt::toInt32(asked * kSmallestHyphenatedSize));
+        for (int size = asked; size >= smallest; --size) {
+            fmt.size = size;
+            const rt::TextFormat measureFmt = fmt;
+            bool broken = false;
+            m_lines = Hyphenation::wrap(
+                m_text, usableW,
+                [&measureFmt](std::string_view s) {
+                    return static_cast<double>(rt::TextLayout(std::string(s), measureFmt).textWidth());
+                },
+                &broken);
+            m_effectiveSize = size;
+            if (!broken) break;
+        }
+        m_leading = kLeadingFactor * m_effectiveSize;
         fmt.leading = m_leading;
-        const rt::TextFormat measureFmt = fmt;
-        m_lines = Hyphenation::wrap(m_text, usableW, [&measureFmt](std::string_view s) {
-            return static_cast<double>(rt::TextLayout(std::string(s), measureFmt).textWidth());
-        });
     } else {
         // One line, shrunk until the whole text fits the box.
         m_leading = 0;

@@ -44,8 +44,10 @@ public:
     // The colour of the letters and the border.
     void setTextColor(std::uint32_t rgb) { setColor(rgb); }
     bool hyphenate() const { return m_hyphenate; }
-    // The size asked for, and the size drawn (smaller when a one-line text
-    // had to shrink to fit).
+    // The size asked for, and the size drawn: smaller when a one-line text
+    // had to shrink to fit, or when a wrapped word fitted no line even
+    // hyphenated (then down to 70% of the size asked for, before the word
+    // is cut between letters).
     double fontSize() const { return m_fontSize; }
     int effectiveFontSize() const { return m_effectiveSize; }
     // Line spacing of the drawn text: -0.4 x the size with hyphenation.

@@ -133,7 +133,9 @@ std::vector<std::size_t> Hyphenation::breakPoints(std::string_view word) {
     return points;
 }
 
-std::vector<std::string> Hyphenation::wrap(std::string_view text, double maxWidth, const Measure& measure) {
+std::vector<std::string> Hyphenation::wrap(std::string_view text, double maxWidth, const Measure& measure,
+                                           bool* brokeInsideWord) {
+    if (brokeInsideWord) *brokeInsideWord = false;
     std::vector<std::string> lines;
     std::string line;
     auto fits = [&](const std::string& s) { return measure(s) <= maxWidth; };
@@ -174,11 +176,13 @@ std::vector<std::string> Hyphenation::wrap(std::string_view text, double maxWidt
             std::size_t take = 1;
             while (take + 1 < offs.size() && fits(std::string(rest.substr(0, offs[take + 1])))) ++take;
             if (take + 1 >= offs.size()) {
+                // A single character wider than the line.
                 line = std::string(rest);
                 break;
             }
             lines.emplace_back(rest.substr(0, offs[take]));
             start += offs[take];
+            if (brokeInsideWord) *brokeInsideWord = true;
         }
     }
     if (!line.empty() || lines.empty()) lines.push_back(std::move(line));

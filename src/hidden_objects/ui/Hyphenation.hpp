@@ -34,8 +34,10 @@ public:
     // its last hyphenation point whose first part (with "-") still fits, or
     // else goes onto the next line. A word that fits on no line even split
     // is broken between characters, so no line is ever wider than
-    // `maxWidth` unless a single character is.
-    static std::vector<std::string> wrap(std::string_view text, double maxWidth, const Measure& measure);
+    // `maxWidth` unless a single character is. `brokeInsideWord`, when
+    // given, tells whether that last resort was needed.
+    static std::vector<std::string> wrap(std::string_view text, double maxWidth, const Measure& measure,
+                                         bool* brokeInsideWord = nullptr);
 
     // Whether the dictionary is loaded (loading it if that was not tried yet).
     static bool available();

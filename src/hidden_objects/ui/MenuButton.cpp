@@ -65,7 +65,8 @@ void MenuButton::buildSharedLook(int wid, int hei, double fontsize) {
     ButtonLabelStyle format;
     format.font = cfg.mainMenuFontName.empty() ? std::string(rt::Fonts::MAIN_MENU) : cfg.mainMenuFontName;
     if (!(fontsize > 0))
-        rt::log("[MenuButton] label size " + std::to_string(fontsize) + " is not usable; using a size from the height");
+        rt::log("[MenuButton] label size " + drawing::formatNumber(fontsize) +
+                " is not usable; using a size from the button's height");
     format.size = static_cast<float>(usableFontSize(fontsize, std::max(1, hei) * kFallbackLabelShare));
     format.color = ColorScheme::menu_text_color;
     format.bold = true;

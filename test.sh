@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test headless.
+# Installs what is missing, builds and runs every test headless: once as
+# released, once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-scripts/build.sh build
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export MESA_SHADER_CACHE_DISABLE=true
-export XDG_DATA_HOME="${XDG_DATA_HOME:-$(mktemp -d)}"
+data_home=$(mktemp -d)
+trap 'rm -rf "$data_home"' EXIT
+export XDG_DATA_HOME="$data_home"
+
+scripts/build.sh build
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCM_SANITIZE=ON -DCM_BUILD_BENCH=OFF
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+
+# The renderer's speed against a raw SDL loop (prints the ratio).
+if [ -x build/bench/bench_sprites ]; then
+  build/bench/bench_sprites --benchmark_repetitions=3 2>&1 | tail -n 2 || true
+fi

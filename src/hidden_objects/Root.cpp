@@ -3,6 +3,7 @@
 #include "dararevir/DARareVIR.hpp"
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/Engine.hpp"
+#include "hidden_objects/overlays/RegisterOverlays.hpp"
 #include "hidden_objects/screens/Pages.hpp"
 #include "hidden_objects/screens/StubPage.hpp"
 #include "hidden_objects/ui/ProgressBar.hpp"
@@ -41,6 +42,7 @@ Root::Root() {
     isIOS = Engine::isIOS;
     sound_mgr = &SoundManager::getInstance();
     inst = this;
+    registerOverlays();
 
     // 3: the switches as saved; the music starts off outside the wrapper and
     // in the tools, in memory only.

@@ -112,6 +112,17 @@ MenuButton* buttonLabelled(const rt::DisplayObjectContainer& root, const std::st
     return nullptr;
 }
 
+// Whether `object` is shown somewhere under `root`; compares addresses only,
+// so it is safe with an object that has been destroyed.
+bool shows(const rt::DisplayObjectContainer& root, const void* object) {
+    for (const auto& child : root.children()) {
+        if (child.get() == object) return true;
+        if (auto* c = dynamic_cast<const rt::DisplayObjectContainer*>(child.get()))
+            if (shows(*c, object)) return true;
+    }
+    return false;
+}
+
 template <class T>
 int countChildren(const rt::DisplayObjectContainer& c) {
     int n = 0;
@@ -299,10 +310,10 @@ TEST_F(OverlayTest, ClosingFadesOutOverPointSevenSecondsThenRemoves) {
     settle();
     tap(closeGlyph(*coins));
     advance(0.35);
-    ASSERT_TRUE(root->contains(coins));
+    ASSERT_TRUE(shows(*root, coins));
     EXPECT_NEAR(coins->alpha(), std::pow(0.5, 5), 2e-3);
     advance(0.36);
-    EXPECT_FALSE(root->contains(coins));
+    EXPECT_FALSE(shows(*root, coins));
 }
 
 TEST_F(OverlayTest, NewestOverlayTakesTheBackKeyAndAnyRemovalClearsIt) {
@@ -319,7 +330,7 @@ TEST_F(OverlayTest, NewestOverlayTakesTheBackKeyAndAnyRemovalClearsIt) {
     EXPECT_FALSE(second->holdsBackHook());
     root->navigateBack();
     settle();
-    EXPECT_TRUE(root->contains(second)) << "Back had its page meaning";
+    EXPECT_TRUE(shows(*root, second)) << "Back had its page meaning";
 }
 
 TEST_F(OverlayTest, NestedWindowClosedByBackLeavesTheResultWithoutTheHook) {
@@ -332,7 +343,7 @@ TEST_F(OverlayTest, NestedWindowClosedByBackLeavesTheResultWithoutTheHook) {
     root->navigateBack();  // the coins status closes on Back
     settle();
     EXPECT_EQ(descendants<TokensOverlay>(*result).size(), 0u);
-    EXPECT_TRUE(root->contains(result));
+    EXPECT_TRUE(shows(*root, result));
     EXPECT_FALSE(root->onBackButtonPressed);
 }
 
@@ -504,12 +515,12 @@ TEST_F(OverlayTest, ClosedHelpEmptiesItselfOnceAndGivesTheBackKeyBack) {
     settle();
     root->navigateBack();
     settle();
-    EXPECT_TRUE(root->contains(help)) << "Back does nothing to the help";
+    EXPECT_TRUE(shows(*root, help)) << "Back does nothing to the help";
     EXPECT_EQ(countChildren<QuitConfirmationOverlay>(*root), 0);
 
     tap(closeGlyph(*help));
     settle();
-    EXPECT_TRUE(root->contains(help)) << "the emptied help stays attached";
+    EXPECT_TRUE(shows(*root, help)) << "the emptied help stays attached";
     EXPECT_EQ(help->numChildren(), 0);
     EXPECT_TRUE(storage->pinchHintSeen);
     EXPECT_FALSE(root->onBackButtonPressed);
@@ -584,7 +595,7 @@ TEST_F(OverlayTest, StoryContinuesOnceAfterItIsGone) {
     bool goneFirst = false;
     story = open<StoryOverlay>("A short story.", [&] {
         ++continued;
-        goneFirst = !root->contains(story);
+        goneFirst = !shows(*root, story);
     });
     settle();
     root->navigateBack();  // the back key means Continue here
@@ -592,6 +603,13 @@ TEST_F(OverlayTest, StoryContinuesOnceAfterItIsGone) {
     settle();
     EXPECT_EQ(continued, 1);
     EXPECT_TRUE(goneFirst);
+
+    // Without a callback it is simply removed.
+    story = open<StoryOverlay>();
+    settle();
+    tap(story->continueButton());
+    settle();
+    EXPECT_FALSE(shows(*root, story));
 }
 
 TEST_F(OverlayTest, StoryOverTheHelpGivesBackTheBackKeyWhenItContinues) {
@@ -601,7 +619,7 @@ TEST_F(OverlayTest, StoryOverTheHelpGivesBackTheBackKeyWhenItContinues) {
     settle();
     tap(story->continueButton());
     settle();
-    EXPECT_TRUE(root->contains(help));
+    EXPECT_TRUE(shows(*root, help));
     EXPECT_FALSE(root->onBackButtonPressed) << "Back has its page meaning";
 }
 
@@ -621,7 +639,7 @@ TEST_F(OverlayTest, BonusAnnouncementStartsTheRoundOnceAndStaysForTheLevelToRemo
     tap(bonus->continueButton());
     tap(bonus->continueButton());
     EXPECT_EQ(started, 1);
-    EXPECT_TRUE(root->contains(bonus));
+    EXPECT_TRUE(shows(*root, bonus));
 }
 
 struct CoinsStatusCase {
@@ -665,7 +683,7 @@ TEST_F(OverlayTest, QuitConfirmationIsGoneBeforeTheProgramIsAskedToQuit) {
     int quits = 0;
     quit = open<QuitConfirmationOverlay>([&] {
         ++quits;
-        goneFirst = !root->contains(quit);
+        goneFirst = !shows(*root, quit);
         hookFreed = !root->onBackButtonPressed;
     });
     EXPECT_EQ(textsOf(*quit), std::vector<std::string>{"Are you sure you want to\nquit the game?"});
@@ -713,7 +731,7 @@ TEST_F(OverlayTest, UnlockOpensTheNextLevelForFiftyCoins) {
         EXPECT_EQ(storage->numTokens, c.coinsAfter) << c.coins;
         EXPECT_EQ(Root::LEVELS_PLAYED, c.opens ? 5 : 4) << c.coins;
         EXPECT_EQ(storage->levelsUnlocked, c.opens ? 5 : 4) << c.coins;
-        EXPECT_EQ(root->contains(unlock), !c.opens) << "paid: gone at once, without a fade";
+        EXPECT_EQ(shows(*root, unlock), !c.opens) << "paid: gone at once, without a fade";
         EXPECT_EQ(closed, c.opens ? 1 : 0) << c.coins;
         if (!c.opens) root->removeChild(unlock);
         EXPECT_EQ(closed, 1) << c.coins;
@@ -736,7 +754,7 @@ TEST_F(OverlayTest, TooFewCoinsTurnTheOfferIntoANotice) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     tap(other);
     settle();
-    EXPECT_FALSE(root->contains(unlock));
+    EXPECT_FALSE(shows(*root, unlock));
 }
 
 TEST_F(OverlayTest, UnlockNamesTheFirstLockedLevelAndShowsItsThumbnail) {
@@ -800,9 +818,9 @@ TEST_F(OverlayTest, UnlockClosesOnCancelAndBackButNotInTheAuthoringTool) {
     settle();
     tapButton(*unlock, TokensUnlock::CANCEL_LABEL);
     advance(0.69);
-    EXPECT_TRUE(root->contains(unlock)) << "fading out";
+    EXPECT_TRUE(shows(*root, unlock)) << "fading out";
     settle();
-    EXPECT_FALSE(root->contains(unlock));
+    EXPECT_FALSE(shows(*root, unlock));
     EXPECT_EQ(closed, 1);
 
     unlock = open<TokensUnlock>([&] { ++closed; });
@@ -817,7 +835,7 @@ TEST_F(OverlayTest, UnlockClosesOnCancelAndBackButNotInTheAuthoringTool) {
     tapButton(*unlock, TokensUnlock::CANCEL_LABEL);
     tap(closeGlyph(*unlock));
     settle();
-    EXPECT_TRUE(root->contains(unlock));
+    EXPECT_TRUE(shows(*root, unlock));
     tapButton(*unlock, TokensUnlock::UNLOCK_LABEL);
     EXPECT_EQ(Root::numTokens(), 10) << "Unlock still works";
     EXPECT_EQ(closed, 3);
@@ -954,7 +972,7 @@ TEST_F(OverlayTest, FailedLevelAlwaysRetriesAfterTheResultIsGone) {
     result = open<GameOverOverlay>(
         [&](bool won) {
             answers.push_back(won);
-            goneFirst = !root->contains(result);
+            goneFirst = !shows(*root, result);
         },
         nullptr, 200, false, 4);  // the next level is locked, which a retry ignores
     settle();
@@ -971,7 +989,7 @@ TEST_F(OverlayTest, MainMenuLeavesAfterTheResultIsGone) {
     bool goneFirst = false;
     result = open<GameOverOverlay>(nullptr, [&] {
         ++menus;
-        goneFirst = !root->contains(result);
+        goneFirst = !shows(*root, result);
     }, 200, true, 0);
     settle();
     tapButton(*result, GameOverOverlay::MAIN_MENU_LABEL);
@@ -1060,9 +1078,23 @@ TEST_F(OverlayTest, CompletedVideoOpensTheLevelAndTheNextTapGoesOn) {
     tapButton(*result, GameOverOverlay::NEXT_LEVEL_LABEL);
     root->onRewardVideoComplete();
     EXPECT_EQ(Root::NUM_LEVELS_UNLOCKED, 5);
-    EXPECT_TRUE(root->contains(result)) << "the result stays";
+    EXPECT_TRUE(shows(*root, result)) << "the result stays";
     tapButton(*result, GameOverOverlay::NEXT_LEVEL_LABEL);
     EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
+TEST_F(OverlayTest, OutsideTheHostTheOfferedVideoNeverPlaysSoTheSecondTapOffersCoins) {
+    Engine::VIDEO_AWARDS_ON = true;  // as ui/config.xml may set it
+    coinEconomy(10);
+    storage->turnOffCoinsHint();
+    GameOverOverlay* result = open<GameOverOverlay>(nullptr, nullptr, 500, true, 4);
+    EXPECT_TRUE(result->rewardedVideoOffered());
+    settle();
+    tapButton(*result, GameOverOverlay::NEXT_LEVEL_LABEL);
+    EXPECT_TRUE(result->rewardShown());
+    EXPECT_EQ(descendants<TokensUnlock>(*result).size(), 0u) << "the first tap shows nothing";
+    tapButton(*result, GameOverOverlay::NEXT_LEVEL_LABEL);
+    EXPECT_EQ(descendants<TokensUnlock>(*result).size(), 1u);
 }
 
 TEST_F(OverlayTest, WithoutTheVideoServiceTheCoinsAreOfferedAtOnce) {
@@ -1083,7 +1115,7 @@ TEST_F(OverlayTest, WithoutTheVideoServiceTheCoinsAreOfferedAtOnce) {
     settle();
     tapButton(*offers[0], TokensUnlock::UNLOCK_LABEL);
     EXPECT_EQ(Root::numTokens(), 15);
-    EXPECT_TRUE(root->contains(result));
+    EXPECT_TRUE(shows(*root, result));
     EXPECT_NE(result->coinsImage()->texture(), before) << "a new badge of the balance";
 }
 

@@ -18,10 +18,8 @@ BonusModeOverlay::BonusModeOverlay(std::function<void()> onLoadStartBonusRound) 
     // The lower of two button slots.
     const int a = static_cast<int>(m_contentWid * 0.05);
     const int h = static_cast<int>((m_menuHeight - 3 * a) / 2);
-    auto button = std::make_unique<MenuButton>(m_contentWid - 2 * a, h, CONTINUE_LABEL, m_fontsize,
-                                               [this] { onContinue(); });
-    button->setPosition(static_cast<float>(m_margin + a), static_cast<float>(m_menuY + m_menuHeight - (h + a)));
-    m_continue = add(std::move(button));
+    m_continue = addMenuButton(*this, m_margin + a, m_menuY + m_menuHeight - (h + a), m_contentWid - 2 * a, h,
+                               CONTINUE_LABEL, m_fontsize, [this] { onContinue(); });
 
     fadeIn(LONG_FADE_TIME);
     m_soundMgr->playGameOverWon();

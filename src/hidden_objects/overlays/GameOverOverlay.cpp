@@ -55,6 +55,9 @@ GameOverOverlay::GameOverOverlay(std::function<void(bool)> onGameOver, std::func
     }
 
     m_tokenTexWid = m_contentWid / 2;
+    // Both coin captions at one size, the one at which both fit.
+    m_coinCaptionSize = fittingSize(std::string(COINS_EARNED_TEXT) + "\n" + COINS_TOTAL_TEXT, m_config->mainMenuFontName,
+                                    false, textSize, m_contentWid / 2);
     if (showsCoins()) {
         addCoinLine(COINS_EARNED_TEXT, static_cast<int>((m_trainingMode ? 0.55 : 0.6) * m_hei), m_earned);
         // The balance already holds what this level earned.
@@ -69,14 +72,11 @@ GameOverOverlay::GameOverOverlay(std::function<void(bool)> onGameOver, std::func
     const int x = m_margin + g;
     const int firstY = static_cast<int>(0.72 * m_hei);
     if (!m_lastLevel) {
-        auto goOn = std::make_unique<MenuButton>(w, h, won ? NEXT_LEVEL_LABEL : TRY_AGAIN_LABEL, m_fontsize,
-                                                 [this] { onGoOn(); });
-        goOn->setPosition(static_cast<float>(x), static_cast<float>(firstY));
-        m_goOn = add(std::move(goOn));
+        m_goOn = addMenuButton(*this, x, firstY, w, h, won ? NEXT_LEVEL_LABEL : TRY_AGAIN_LABEL, m_fontsize,
+                               [this] { onGoOn(); });
     }
-    auto mainMenu = std::make_unique<MenuButton>(w, h, MAIN_MENU_LABEL, m_fontsize, [this] { onMainMenuTapped(); });
-    mainMenu->setPosition(static_cast<float>(x), static_cast<float>(firstY + h + g));
-    m_mainMenu = add(std::move(mainMenu));
+    m_mainMenu = addMenuButton(*this, x, firstY + h + g, w, h, MAIN_MENU_LABEL, m_fontsize,
+                               [this] { onMainMenuTapped(); });
 
     fadeIn(LONG_FADE_TIME);
     if (!m_gameInsideConfigurator) {
@@ -98,7 +98,7 @@ GameOverOverlay::GameOverOverlay(std::function<void(bool)> onGameOver, std::func
 GameOverOverlay::~GameOverOverlay() = default;
 
 rt::Image* GameOverOverlay::addCoinLine(const std::string& caption, int y, int amount) {
-    addText(caption, m_margin, y, m_contentWid / 2, 2 * m_fontsize, 32 * m_scale * m_config->menuLabelSize, "right");
+    addText(caption, m_margin, y, m_contentWid / 2, 2 * m_fontsize, m_coinCaptionSize, "right");
     if (!m_rootInst) return nullptr;
     m_tex = m_rootInst->createTokenTex(m_tokenTexWid, static_cast<int>(0.06 * m_hei), false, amount);
     auto badge = std::make_unique<rt::Image>(m_tex);

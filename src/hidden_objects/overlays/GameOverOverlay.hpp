@@ -92,6 +92,7 @@ private:
     bool m_isRewardedVideoAvailable = false;
     bool m_rewardShown = false;
     int m_tokenTexWid = 0;
+    double m_coinCaptionSize = 0;
     int m_earned = 0;
     int m_oldBestScore = 0;
     rt::Image* m_coinsIMG = nullptr;

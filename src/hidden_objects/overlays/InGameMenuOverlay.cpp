@@ -31,9 +31,7 @@ InGameMenuOverlay::InGameMenuOverlay(std::function<void()> onEndGame, std::funct
     }};
     int y = m_menuY + g;
     for (std::size_t i = 0; i < column.size(); ++i) {
-        auto button = std::make_unique<MenuButton>(w, h, column[i].first, m_fontsize, column[i].second);
-        button->setPosition(static_cast<float>(x), static_cast<float>(y));
-        m_buttons[i] = add(std::move(button));
+        m_buttons[i] = addMenuButton(*this, x, y, w, h, column[i].first, m_fontsize, column[i].second);
         y += h + g;
     }
 

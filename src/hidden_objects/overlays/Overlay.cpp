@@ -6,6 +6,7 @@
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/overlays/TokensOverlay.hpp"
 #include "hidden_objects/ui/IconButton.hpp"
+#include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
@@ -15,10 +16,14 @@
 #include "runtime/Canvas.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Quad.hpp"
+#include "runtime/TextField.hpp"
+#include "runtime/TextLayout.hpp"
 #include "runtime/Tween.hpp"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace ho {
@@ -123,7 +128,9 @@ void Overlay::releaseBackHook() {
 // ------------------------------------------------------------ leaving
 
 void Overlay::onLeftDisplayTree() {
-    if (m_cleanedUp) return;
+    // Taken off its parent, both removal events arrive; the first counts.
+    if (m_left) return;
+    m_left = true;
     // Whoever holds the hook loses it: from now on the back key has its
     // screen-level meaning until the next overlay is made.
     if (Root::inst) Root::inst->onBackButtonPressed = nullptr;
@@ -242,14 +249,79 @@ IconButton* Overlay::addCloseGlyph(std::function<void()> action) {
     return add(std::move(glyph));
 }
 
+double Overlay::fittingSize(const std::string& text, const std::string& font, bool bold, double size, int width) {
+    if (!(size > 1) || width <= 0 || text.empty()) return size;
+    rt::TextFormat format;
+    format.font = font;
+    format.bold = bold;
+    format.wordWrap = false;
+    double fitted = size;
+    // Each step scales by the overflow; a few steps absorb the rounding.
+    for (int step = 0; step < 8; ++step) {
+        format.size = static_cast<int>(fitted);
+        const rt::TextLayout layout(text, format);
+        if (!layout.valid() || layout.textWidth() <= width) break;
+        const double next = std::floor(fitted * width / layout.textWidth());
+        fitted = std::max(1.0, std::min(next, fitted - 1));
+        if (fitted <= 1) break;
+    }
+    return fitted;
+}
+
+double Overlay::readableLeading(const std::string& font, double size, double leading) {
+    rt::TextFormat format;
+    format.font = font;
+    format.size = static_cast<int>(std::max(1.0, size));
+    const rt::TextLayout layout("Ag", format);
+    if (!layout.valid()) return leading;
+    // Lines never come closer than the font size itself.
+    return std::max(leading, format.size - static_cast<double>(layout.lineHeight()));
+}
+
+MenuButton* Overlay::addMenuButton(rt::DisplayObjectContainer& into, int x, int y, int w, int h,
+                                   const std::string& label, double fontsize, std::function<void()> action) {
+    auto button = std::make_unique<MenuButton>(w, h, label, fontsize, std::move(action));
+    button->setPosition(static_cast<float>(x), static_cast<float>(y));
+    // The first button of the run fixes the label size of all; a smaller
+    // button must still show its whole label.
+    if (button->button)
+        if (rt::TextField* field = button->button->labelField()) field->setAutoScale(true);
+    return into.add(std::move(button));
+}
+
+double Overlay::wrappedFittingSize(const std::string& text, double size, int width, int maxHeight) const {
+    const std::string& font = m_config->mainMenuFontName;
+    double fitted = size;
+    while (fitted > 1) {
+        rt::TextFormat format;
+        format.font = font;
+        format.size = static_cast<int>(fitted);
+        format.leading = readableLeading(font, fitted, m_config->menuLabelLeading);
+        const rt::TextLayout layout(text, format, std::max(1, width), 0);
+        if (!layout.valid() || layout.textHeight() <= maxHeight) break;
+        fitted = std::floor(fitted - 1);
+    }
+    return std::max(1.0, fitted);
+}
+
 void Overlay::addTitle(const std::string& text, int y) {
-    DrawUtils::createMenuLabel(*this, m_margin, y, m_contentWid, text, m_fontsize, m_config->mainMenuFontName);
+    const std::string& font = m_config->mainMenuFontName;
+    int width = m_contentWid;
+    if (y == closeGlyphY()) {
+        // Centred, the title may reach as far right as the glyph's left edge.
+        const int glyphX = static_cast<int>(m_wid - 1.25 * static_cast<int>(42 * m_scale));
+        width = std::min(width, 2 * (glyphX - m_wid / 2) - m_halfMargin);
+    }
+    DrawUtils::createMenuLabel(*this, m_margin, y, m_contentWid, text, fittingSize(text, font, true, m_fontsize, width),
+                               font);
 }
 
 Label* Overlay::addText(const std::string& text, int x, int y, int width, int height, double size,
-                        const std::string& hAlign) {
-    return DrawUtils::createMenuText(*this, x, y, width, height, text, size, m_config->mainMenuFontName,
-                                     m_config->menuLabelLeading, hAlign);
+                        const std::string& hAlign, TextFit fit) {
+    const std::string& font = m_config->mainMenuFontName;
+    if (fit == TextFit::OwnLines) size = fittingSize(text, font, false, size, width);
+    return DrawUtils::createMenuText(*this, x, y, width, height, text, size, font,
+                                     readableLeading(font, size, m_config->menuLabelLeading), hAlign);
 }
 
 // ------------------------------------------------------------ fades

@@ -35,6 +35,7 @@ class Config;
 class Engine;
 class IconButton;
 class Label;
+class MenuButton;
 class LocalStorage;
 class Root;
 class SoundManager;
@@ -91,13 +92,32 @@ protected:
     // ---- Pieces the windows share ------------------------------------------
     // The close glyph in the top right corner.
     IconButton* addCloseGlyph(std::function<void()> action);
+    // A menu button at (x, y) in `into`; its label shrinks where it would
+    // not fit the button.
+    MenuButton* addMenuButton(rt::DisplayObjectContainer& into, int x, int y, int w, int h, const std::string& label,
+                              double fontsize, std::function<void()> action);
     // The y of the close glyph, where several windows put their title.
     int closeGlyphY() const;
-    // A centred bold title across the content width.
+    // How a window text meets its box: wrapped into as many lines as it
+    // needs, or kept to its own lines (each explicit line one line) and made
+    // smaller where one would not fit the width.
+    enum class TextFit { Wrap, OwnLines };
+
+    // A centred bold title across the content width, on one line; at the
+    // close glyph's height it keeps clear of the glyph.
     void addTitle(const std::string& text, int y);
-    // A wrapped text in the main-menu font with the menu line spacing.
+    // A text in the main-menu font with the menu line spacing.
     Label* addText(const std::string& text, int x, int y, int width, int height, double size,
-                           const std::string& hAlign = "center");
+                   const std::string& hAlign = "center", TextFit fit = TextFit::OwnLines);
+    // The size, at most `size`, at which every explicit line of `text` fits
+    // `width`: the window sizes were tuned for a narrower face than some
+    // platforms have.
+    static double fittingSize(const std::string& text, const std::string& font, bool bold, double size, int width);
+    // The size, at most `size`, at which `text` wrapped at `width` takes no
+    // more than `maxHeight`.
+    double wrappedFittingSize(const std::string& text, double size, int width, int maxHeight) const;
+    // `leading`, raised where it would let lines of `size` overlap.
+    static double readableLeading(const std::string& font, double size, double leading);
 
     // Fades the overlay in from 0 over `seconds` (earlier fades stopped).
     void fadeIn(double seconds);
@@ -150,6 +170,7 @@ private:
 
     void onLeftDisplayTree();
 
+    bool m_left = false;
     bool m_cleanedUp = false;
 };
 

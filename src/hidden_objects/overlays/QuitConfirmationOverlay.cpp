@@ -20,12 +20,8 @@ QuitConfirmationOverlay::QuitConfirmationOverlay(std::function<void()> onQuit) :
     const int x = m_margin + a;
     const int y = static_cast<int>(0.45 * m_hei);
 
-    auto quit = std::make_unique<MenuButton>(w, h, QUIT_LABEL, m_fontsize, [this] { onQuitTapped(); });
-    quit->setPosition(static_cast<float>(x), static_cast<float>(y));
-    m_quit = add(std::move(quit));
-    auto cancel = std::make_unique<MenuButton>(w, h, CANCEL_LABEL, m_fontsize, [this] { onCancelTapped(); });
-    cancel->setPosition(static_cast<float>(x), static_cast<float>(y + h + g));
-    m_cancel = add(std::move(cancel));
+    m_quit = addMenuButton(*this, x, y, w, h, QUIT_LABEL, m_fontsize, [this] { onQuitTapped(); });
+    m_cancel = addMenuButton(*this, x, y + h + g, w, h, CANCEL_LABEL, m_fontsize, [this] { onCancelTapped(); });
 
     fadeIn(LONG_FADE_TIME);
 }

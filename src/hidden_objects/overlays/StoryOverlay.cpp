@@ -29,9 +29,11 @@ StoryOverlay::~StoryOverlay() = default;
 
 void StoryOverlay::buildWindow() {
     const int labelWidth = m_wid - 4 * m_margin;
-    auto label = std::make_unique<Label>(labelWidth, 1, m_story, m_config->mainMenuFontName,
-                                         38 * m_scale * m_config->menuLabelSize, ColorScheme::menu_text_color,
-                                         m_config->menuLabelLeading, "center");
+    const double size = 38 * m_scale * m_config->menuLabelSize;
+    auto label = std::make_unique<Label>(labelWidth, 1, m_story, m_config->mainMenuFontName, size,
+                                         ColorScheme::menu_text_color,
+                                         readableLeading(m_config->mainMenuFontName, size, m_config->menuLabelLeading),
+                                         "center");
     label->setTouchable(false);
     const int L = label->textHeight();
     const int labelY = static_cast<int>((m_hei - L) * 0.5);
@@ -77,12 +79,10 @@ void StoryOverlay::buildWindow() {
 
     const int buttonWidth = static_cast<int>(W / 2);
     const int buttonHeight = static_cast<int>(60 * m_scale);
-    auto button = std::make_unique<MenuButton>(buttonWidth, buttonHeight, CONTINUE_LABEL,
-                                               m_config->storyButtonTextSize * m_scale,
-                                               [this] { onContinueTapped(); });
-    button->setPosition(static_cast<float>(static_cast<int>((m_wid - buttonWidth) / 2.0)),
-                        static_cast<float>(static_cast<int>(wy + H - (60 * m_scale + m_margin / 3.0))));
-    m_continue = m_window->add(std::move(button));
+    m_continue = addMenuButton(*m_window, static_cast<int>((m_wid - buttonWidth) / 2.0),
+                               static_cast<int>(wy + H - (60 * m_scale + m_margin / 3.0)), buttonWidth, buttonHeight,
+                               CONTINUE_LABEL, m_config->storyButtonTextSize * m_scale,
+                               [this] { onContinueTapped(); });
     m_label = m_window->add(std::move(label));
 
     m_window->setY(WINDOW_ENTRY_DROP);

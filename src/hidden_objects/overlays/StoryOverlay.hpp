@@ -19,8 +19,8 @@ public:
     static constexpr const char* CONTINUE_LABEL = "Continue";
     // Shown when there is no story text (the overlay preview uses it).
     static constexpr const char* PLACEHOLDER =
-        "Strange moths have scattered the keeper's treasures all over the house. "
-        "Find every one of them before the lamps burn out!";
+        "Moths have scattered the keeper's treasures all over the house. "
+        "Find them all before the lamps go out!";
     static constexpr double WINDOW_ENTRY_TIME = 0.2;
     static constexpr float WINDOW_ENTRY_DROP = 20;
 

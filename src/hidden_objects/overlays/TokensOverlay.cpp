@@ -1,5 +1,6 @@
 #include "hidden_objects/overlays/TokensOverlay.hpp"
 
+#include "hidden_objects/Config.hpp"
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "runtime/Image.hpp"
@@ -24,8 +25,11 @@ TokensOverlay::TokensOverlay(bool moveDown) : m_moveDown(moveDown) {
         badge->setTouchable(false);
         m_badge = add(std::move(badge));
     }
-    addText(EARN_TEXT, m_margin, d + static_cast<int>(0.4 * m_hei), m_contentWid, 2 * m_fontsize, m_fontsize);
-    addText(SPEND_TEXT, m_margin, d + static_cast<int>(0.45 * m_hei), m_contentWid, 2 * m_fontsize, m_fontsize);
+    // The two hints at one size, the one at which both fit.
+    const double hintSize = fittingSize(std::string(EARN_TEXT) + "\n" + SPEND_TEXT, m_config->mainMenuFontName, false,
+                                        m_fontsize, m_contentWid);
+    addText(EARN_TEXT, m_margin, d + static_cast<int>(0.4 * m_hei), m_contentWid, 2 * m_fontsize, hintSize);
+    addText(SPEND_TEXT, m_margin, d + static_cast<int>(0.45 * m_hei), m_contentWid, 2 * m_fontsize, hintSize);
 
     fadeIn(FADE_TIME);
     reportLevelSelect();

@@ -9,6 +9,8 @@
 #include "runtime/AssetManager.hpp"
 #include "runtime/Image.hpp"
 
+#include <algorithm>
+
 namespace ho {
 
 std::string TokensUnlock::offerText(int levelIndex) {
@@ -60,14 +62,11 @@ TokensUnlock::TokensUnlock(std::function<void()> onClosed) : m_onClosed(std::mov
     const int w = m_contentWid - 2 * a;
     const int x = m_margin + a;
     const int y = static_cast<int>(0.44 * m_hei);
-    auto unlock = std::make_unique<MenuButton>(w, m_buttonHeight, UNLOCK_LABEL, m_fontsize, [this] { onUnlockTapped(); });
-    unlock->setName(UNLOCK_BUTTON_NAME);
-    unlock->setPosition(static_cast<float>(x), static_cast<float>(y));
-    add(std::move(unlock));
-    auto cancel = std::make_unique<MenuButton>(w, m_buttonHeight, CANCEL_LABEL, m_fontsize, [this] { close(); });
-    cancel->setName(CLOSE_BUTTON_NAME);
-    cancel->setPosition(static_cast<float>(x), static_cast<float>(y + m_buttonHeight + m_buttonGap));
-    add(std::move(cancel));
+    addMenuButton(*this, x, y, w, m_buttonHeight, UNLOCK_LABEL, m_fontsize, [this] { onUnlockTapped(); })
+        ->setName(UNLOCK_BUTTON_NAME);
+    addMenuButton(*this, x, y + m_buttonHeight + m_buttonGap, w, m_buttonHeight, CANCEL_LABEL, m_fontsize,
+                  [this] { close(); })
+        ->setName(CLOSE_BUTTON_NAME);
 
     fadeIn(FADE_TIME);
     reportLevelSelect();
@@ -101,9 +100,12 @@ void TokensUnlock::showNotEnough() {
     const int x = 2 * m_margin;
     const int w = m_contentWid - 2 * m_margin;
     const int h = static_cast<int>(0.13 * m_hei);
-    const double size = 28 * m_scale * m_config->menuLabelSize;
-    addText(NOT_ENOUGH_TEXT, x, static_cast<int>(0.42 * m_hei), w, h, size);
-    addText(EARN_MORE_TEXT, x, static_cast<int>(0.5 * m_hei), w, h, size);
+    // Both notices at one size, each within the space above the next piece.
+    const int room = static_cast<int>(0.08 * m_hei);
+    double size = 28 * m_scale * m_config->menuLabelSize;
+    size = std::min(wrappedFittingSize(NOT_ENOUGH_TEXT, size, w, room), wrappedFittingSize(EARN_MORE_TEXT, size, w, room));
+    addText(NOT_ENOUGH_TEXT, x, static_cast<int>(0.42 * m_hei), w, h, size, "center", TextFit::Wrap);
+    addText(EARN_MORE_TEXT, x, static_cast<int>(0.5 * m_hei), w, h, size, "center", TextFit::Wrap);
 }
 
 void TokensUnlock::close() {

@@ -4,6 +4,7 @@
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/overlays/RegisterOverlays.hpp"
+#include "hidden_objects/screens/ExtraPages.hpp"
 #include "hidden_objects/screens/Pages.hpp"
 #include "hidden_objects/screens/StubPage.hpp"
 #include "hidden_objects/ui/ProgressBar.hpp"
@@ -43,6 +44,7 @@ Root::Root() {
     sound_mgr = &SoundManager::getInstance();
     inst = this;
     registerOverlays();
+    registerExtraPages();
 
     // 3: the switches as saved; the music starts off outside the wrapper and
     // in the tools, in memory only.

@@ -5,6 +5,7 @@
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/overlays/RegisterOverlays.hpp"
 #include "hidden_objects/screens/ExtraPages.hpp"
+#include "hidden_objects/screens/GamePages.hpp"
 #include "hidden_objects/screens/Pages.hpp"
 #include "hidden_objects/screens/StubPage.hpp"
 #include "hidden_objects/ui/ProgressBar.hpp"
@@ -45,6 +46,7 @@ Root::Root() {
     inst = this;
     registerOverlays();
     registerExtraPages();
+    registerGamePage();
 
     // 3: the switches as saved; the music starts off outside the wrapper and
     // in the tools, in memory only.
@@ -305,12 +307,14 @@ void Root::openQuitConfirmation() {
 }
 
 void Root::DEBUG_loadNextLevel() {
-    if (CURRENT_GAME_LEVEL + 1 < NUM_LEVELS) ++CURRENT_GAME_LEVEL;
+    if (CURRENT_GAME_LEVEL + 1 >= NUM_LEVELS) return;  // nothing after the last level
+    ++CURRENT_GAME_LEVEL;
     showPage(PageId::GAME);
 }
 
 void Root::DEBUG_loadPrevLevel() {
-    if (CURRENT_GAME_LEVEL > 0) --CURRENT_GAME_LEVEL;
+    if (CURRENT_GAME_LEVEL <= 0) return;
+    --CURRENT_GAME_LEVEL;
     showPage(PageId::GAME);
 }
 

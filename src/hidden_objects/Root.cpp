@@ -6,6 +6,7 @@
 #include "hidden_objects/overlays/RegisterOverlays.hpp"
 #include "hidden_objects/screens/ExtraPages.hpp"
 #include "hidden_objects/screens/GamePages.hpp"
+#include "hidden_objects/screens/MenuPages.hpp"
 #include "hidden_objects/screens/Pages.hpp"
 #include "hidden_objects/screens/StubPage.hpp"
 #include "hidden_objects/ui/ProgressBar.hpp"
@@ -45,6 +46,7 @@ Root::Root() {
     sound_mgr = &SoundManager::getInstance();
     inst = this;
     registerOverlays();
+    registerMenuPages();
     registerExtraPages();
     registerGamePage();
 

@@ -113,7 +113,7 @@ public:
     bool gameInsideTester = false;
     int viewportY = 0;
 
-    // The start-up picture's name for a platform and viewport (Part of the
+    // The start-up picture's name for a platform and viewport (part of the
     // measuring; public for tests).
     static std::string startupPictureFor(bool ios, bool tablet, int viewportWidth);
     // Whether a name contains `word` at an index greater than 0.

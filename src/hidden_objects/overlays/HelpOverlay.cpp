@@ -40,36 +40,36 @@ HelpOverlay::HelpOverlay(rt::Rectangle gamePanelRect) {
 HelpOverlay::~HelpOverlay() = default;
 
 void HelpOverlay::addGlyph(char32_t glyph, int size, int boxHeight, int y) {
-    EngineText spec;
-    spec.x = 0;
-    spec.y = static_cast<float>(y);
-    spec.width = static_cast<float>(m_wid);
-    spec.height = static_cast<float>(boxHeight);
-    spec.text = utf8(glyph);
-    spec.font = rt::Fonts::FONT_AWESOME;
-    spec.size = static_cast<float>(size);
-    spec.color = MARK_COLOR;
-    spec.hAlign = "center";
-    spec.vAlign = "center";
-    spec.touchable = false;
-    spec.wordWrap = false;
-    addEngineText(*this, spec);
+    EngineText desc;
+    desc.x = 0;
+    desc.y = static_cast<float>(y);
+    desc.width = static_cast<float>(m_wid);
+    desc.height = static_cast<float>(boxHeight);
+    desc.text = utf8(glyph);
+    desc.font = rt::Fonts::FONT_AWESOME;
+    desc.size = static_cast<float>(size);
+    desc.color = MARK_COLOR;
+    desc.hAlign = "center";
+    desc.vAlign = "center";
+    desc.touchable = false;
+    desc.wordWrap = false;
+    addEngineText(*this, desc);
 }
 
 void HelpOverlay::addCaption(const std::string& text, int size, int y) {
-    EngineText spec;
-    spec.x = 0;
-    spec.y = static_cast<float>(y);
-    spec.width = static_cast<float>(m_wid);
-    spec.height = static_cast<float>(1.3 * size);
-    spec.text = text;
-    spec.font = rt::Fonts::CORBEL;
-    spec.size = static_cast<float>(size);
-    spec.color = 0xFFFFFF;
-    spec.hAlign = "center";
-    spec.vAlign = "center";
-    spec.touchable = false;
-    addEngineText(*this, spec);
+    EngineText desc;
+    desc.x = 0;
+    desc.y = static_cast<float>(y);
+    desc.width = static_cast<float>(m_wid);
+    desc.height = static_cast<float>(1.3 * size);
+    desc.text = text;
+    desc.font = rt::Fonts::CORBEL;
+    desc.size = static_cast<float>(size);
+    desc.color = 0xFFFFFF;
+    desc.hAlign = "center";
+    desc.vAlign = "center";
+    desc.touchable = false;
+    addEngineText(*this, desc);
 }
 
 void HelpOverlay::closeHelp() {

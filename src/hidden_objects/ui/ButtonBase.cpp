@@ -43,17 +43,17 @@ void ButtonControl::setSize(float width, float height) {
 void ButtonControl::setLabel(const std::string& text, const ButtonLabelStyle& style) {
     m_labelStyle = style;
     if (m_label) m_face->removeChild(m_label);
-    EngineText spec;
-    spec.text = text;
-    spec.font = style.font;
-    spec.size = style.size;
-    spec.color = style.color;
-    spec.bold = style.bold;
-    spec.hAlign = "center";
-    spec.vAlign = "center";
-    spec.touchable = false;
-    spec.wordWrap = false;
-    m_label = m_face->add(makeEngineText(spec));
+    EngineText desc;
+    desc.text = text;
+    desc.font = style.font;
+    desc.size = style.size;
+    desc.color = style.color;
+    desc.bold = style.bold;
+    desc.hAlign = "center";
+    desc.vAlign = "center";
+    desc.touchable = false;
+    desc.wordWrap = false;
+    m_label = m_face->add(makeEngineText(desc));
     layout();
 }
 

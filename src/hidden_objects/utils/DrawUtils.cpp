@@ -121,36 +121,36 @@ rt::Quad* DrawUtils::drawLine(rt::DisplayObjectContainer& container, int x, int 
 }
 
 rt::TextField* DrawUtils::createPaginationCircle(rt::DisplayObjectContainer& container, double fontsize, bool full) {
-    EngineText spec;
-    spec.width = spec.height = static_cast<float>(fontsize * 1.3);
-    spec.text = utf8(full ? DOT_FULL : DOT_HOLLOW);
-    spec.font = rt::Fonts::FONT_AWESOME;
-    spec.size = static_cast<float>(fontsize);
-    spec.color = 0xFFFFFF;
-    spec.bold = true;
-    spec.hAlign = "left";
-    spec.vAlign = "top";
-    spec.alpha = 0.5f;
-    return addEngineText(container, spec);
+    EngineText desc;
+    desc.width = desc.height = static_cast<float>(fontsize * 1.3);
+    desc.text = utf8(full ? DOT_FULL : DOT_HOLLOW);
+    desc.font = rt::Fonts::FONT_AWESOME;
+    desc.size = static_cast<float>(fontsize);
+    desc.color = 0xFFFFFF;
+    desc.bold = true;
+    desc.hAlign = "left";
+    desc.vAlign = "top";
+    desc.alpha = 0.5f;
+    return addEngineText(container, desc);
 }
 
 void DrawUtils::createMenuLabel(rt::DisplayObjectContainer& container, int xPos, int yPos, int wid,
                                 const std::string& label, double fontsize, const std::string& fontName,
                                 const std::string& halign) {
-    EngineText spec;
-    spec.x = static_cast<float>(xPos);
-    spec.y = static_cast<float>(yPos);
-    spec.width = static_cast<float>(wid);
-    spec.height = static_cast<float>(fontsize * 1.3);
-    spec.text = label;
-    spec.font = fontName;
-    spec.size = static_cast<float>(fontsize);
-    spec.color = ColorScheme::menu_text_color;
-    spec.bold = true;
-    spec.hAlign = halign;
-    spec.vAlign = "top";
-    spec.growsDown = true;
-    addEngineText(container, spec);
+    EngineText desc;
+    desc.x = static_cast<float>(xPos);
+    desc.y = static_cast<float>(yPos);
+    desc.width = static_cast<float>(wid);
+    desc.height = static_cast<float>(fontsize * 1.3);
+    desc.text = label;
+    desc.font = fontName;
+    desc.size = static_cast<float>(fontsize);
+    desc.color = ColorScheme::menu_text_color;
+    desc.bold = true;
+    desc.hAlign = halign;
+    desc.vAlign = "top";
+    desc.growsDown = true;
+    addEngineText(container, desc);
 }
 
 Label* DrawUtils::createMenuText(rt::DisplayObjectContainer& container, int xPos, int yPos, int wid, int hei,
@@ -165,25 +165,25 @@ Label* DrawUtils::createMenuText(rt::DisplayObjectContainer& container, int xPos
 rt::TextField* DrawUtils::createTextLabelwShadow(rt::DisplayObjectContainer& container, int xPos, int yPos,
                                                  const std::string& label, double fontsize, double scale,
                                                  int shaddowOffset) {
-    EngineText spec;
-    spec.width = static_cast<float>(100 * scale);
-    spec.height = static_cast<float>(fontsize * 1.5);
-    spec.text = label;
-    spec.font = rt::Fonts::CORBEL;
-    spec.size = static_cast<float>(fontsize);
-    spec.bold = true;
-    spec.hAlign = "left";
-    spec.vAlign = "top";
+    EngineText desc;
+    desc.width = static_cast<float>(100 * scale);
+    desc.height = static_cast<float>(fontsize * 1.5);
+    desc.text = label;
+    desc.font = rt::Fonts::CORBEL;
+    desc.size = static_cast<float>(fontsize);
+    desc.bold = true;
+    desc.hAlign = "left";
+    desc.vAlign = "top";
 
-    spec.color = ColorScheme::game_hud_text_shadow_color;
-    spec.x = static_cast<float>(cut(xPos + shaddowOffset * scale));
-    spec.y = static_cast<float>(cut(yPos + shaddowOffset * scale));
-    addEngineText(container, spec);
+    desc.color = ColorScheme::game_hud_text_shadow_color;
+    desc.x = static_cast<float>(cut(xPos + shaddowOffset * scale));
+    desc.y = static_cast<float>(cut(yPos + shaddowOffset * scale));
+    addEngineText(container, desc);
 
-    spec.color = ColorScheme::game_hud_text_color;
-    spec.x = static_cast<float>(xPos);
-    spec.y = static_cast<float>(yPos);
-    return addEngineText(container, spec);
+    desc.color = ColorScheme::game_hud_text_color;
+    desc.x = static_cast<float>(xPos);
+    desc.y = static_cast<float>(yPos);
+    return addEngineText(container, desc);
 }
 
 TiledImage* DrawUtils::drawTintedTexturedBackground(rt::DisplayObjectContainer& container, rt::TexturePtr texture,

@@ -37,21 +37,21 @@ int cut(double v) { return static_cast<int>(v); }
 
 }  // namespace
 
-std::unique_ptr<rt::TextField> makeEngineText(const EngineText& spec) {
-    auto field = std::make_unique<rt::TextField>(spec.width, spec.height, spec.text, rt::Fonts::path(spec.font),
-                                                 spec.size, spec.color, false);
-    applyFont(*field, spec.font, spec.bold);
-    setFieldAlign(*field, spec.hAlign, spec.vAlign);
-    field->setWordWrap(spec.wordWrap);
-    if (spec.growsDown) field->setAutoSize(rt::AutoSize::Vertical);
-    field->setPosition(spec.x, spec.y);
-    field->setAlpha(spec.alpha);
-    field->setTouchable(spec.touchable);
+std::unique_ptr<rt::TextField> makeEngineText(const EngineText& desc) {
+    auto field = std::make_unique<rt::TextField>(desc.width, desc.height, desc.text, rt::Fonts::path(desc.font),
+                                                 desc.size, desc.color, false);
+    applyFont(*field, desc.font, desc.bold);
+    setFieldAlign(*field, desc.hAlign, desc.vAlign);
+    field->setWordWrap(desc.wordWrap);
+    if (desc.growsDown) field->setAutoSize(rt::AutoSize::Vertical);
+    field->setPosition(desc.x, desc.y);
+    field->setAlpha(desc.alpha);
+    field->setTouchable(desc.touchable);
     return field;
 }
 
-rt::TextField* addEngineText(rt::DisplayObjectContainer& container, const EngineText& spec) {
-    return container.add(makeEngineText(spec));
+rt::TextField* addEngineText(rt::DisplayObjectContainer& container, const EngineText& desc) {
+    return container.add(makeEngineText(desc));
 }
 
 void setFieldAlign(rt::TextField& field, std::string_view hAlign, std::string_view vAlign) {
@@ -75,25 +75,25 @@ ShadowTextField::ShadowTextField(rt::DisplayObjectContainer& container, int wid,
         bgQuad = container.add(std::move(quad));
     }
 
-    EngineText spec;
-    spec.width = static_cast<float>(wid);
-    spec.height = static_cast<float>(fontSize * 1.6);
-    spec.text = label;
-    spec.font = rt::Fonts::HARLOW;
-    spec.size = static_cast<float>(fontSize);
-    spec.hAlign = hAlign;
-    spec.vAlign = "top";
-    spec.touchable = false;
+    EngineText desc;
+    desc.width = static_cast<float>(wid);
+    desc.height = static_cast<float>(fontSize * 1.6);
+    desc.text = label;
+    desc.font = rt::Fonts::HARLOW;
+    desc.size = static_cast<float>(fontSize);
+    desc.hAlign = hAlign;
+    desc.vAlign = "top";
+    desc.touchable = false;
 
-    spec.color = m_shadow;
-    spec.x = static_cast<float>(cut(xPos + 1 * scale));
-    spec.y = static_cast<float>(cut(yPos + 2 * scale));
-    txtShadow = addEngineText(container, spec);
+    desc.color = m_shadow;
+    desc.x = static_cast<float>(cut(xPos + 1 * scale));
+    desc.y = static_cast<float>(cut(yPos + 2 * scale));
+    txtShadow = addEngineText(container, desc);
 
-    spec.color = m_face;
-    spec.x = static_cast<float>(xPos);
-    spec.y = static_cast<float>(yPos);
-    txt = addEngineText(container, spec);
+    desc.color = m_face;
+    desc.x = static_cast<float>(xPos);
+    desc.y = static_cast<float>(yPos);
+    txt = addEngineText(container, desc);
 }
 
 const std::string& ShadowTextField::text() const {

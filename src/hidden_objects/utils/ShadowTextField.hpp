@@ -43,9 +43,9 @@ struct EngineText {
 };
 
 // Builds the text field without adding it anywhere.
-std::unique_ptr<rt::TextField> makeEngineText(const EngineText& spec);
+std::unique_ptr<rt::TextField> makeEngineText(const EngineText& desc);
 // Builds it and adds it on top of `container`.
-rt::TextField* addEngineText(rt::DisplayObjectContainer& container, const EngineText& spec);
+rt::TextField* addEngineText(rt::DisplayObjectContainer& container, const EngineText& desc);
 // Alignment names as the text fields take them.
 void setFieldAlign(rt::TextField& field, std::string_view hAlign, std::string_view vAlign);
 

@@ -289,6 +289,19 @@ TEST_F(LocalStorageTest, ValueOfTheWrongKindReadsAsTheDefault) {
     EXPECT_EQ(s.oldBestScore, 0);
 }
 
+TEST_F(LocalStorageTest, DeeplyNestedJunkIsDroppedSoSavesStaySmall) {
+    // Written back indented, 2000 levels of nesting would make every save
+    // hundreds of megabytes.
+    writeFile("{\"numTokens\": 30, \"junk\": " + std::string(2000, '[') + std::string(2000, ']') + "}");
+    LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
+    EXPECT_EQ(s.numTokens, 30);
+    s.cacheNumTokens(31);
+    EXPECT_LT(std::filesystem::file_size(file()), 20000u);
+    LocalStorage::resetForTests();
+    LocalStorage::setStorageDirectory(file().parent_path());
+    EXPECT_EQ(LocalStorage::getInstance(Root::GAME_ID).numTokens, 31);
+}
+
 TEST_F(LocalStorageTest, FailedWriteLeavesTheOldFileWhole) {
     LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
     s.cacheNumTokens(100);

@@ -91,6 +91,12 @@ TEST_F(ParticlesTest, BrokenOrHostileDescriptionsGiveUsableSettings) {
     EXPECT_EQ(parse("<not closed").maxParticles, ParticleEmitterConfig{}.maxParticles);
     EXPECT_EQ(parse(R"(<p><maxParticles value="-5"/></p>)").maxParticles, 0);
     EXPECT_LE(parse(R"(<p><maxParticles value="1e12"/></p>)").maxParticles, 5000);
+    // Huge codes convert without overflow (a plain cast is undefined there).
+    const ParticleEmitterConfig huge = parse(
+        R"(<p><emitterType value="1e300"/><blendFuncSource value="-1e300"/><blendFuncDestination value="nan"/></p>)");
+    EXPECT_EQ(huge.emitterType, ParticleEmitterConfig::Type::Gravity);
+    EXPECT_EQ(huge.blendFuncSource, 0);
+    EXPECT_EQ(huge.blendFuncDestination, 0);
     // A system with no room emits nothing and does not fail.
     ParticleSystem none(parse(R"(<p><maxParticles value="0"/></p>)"), nullptr);
     none.start();

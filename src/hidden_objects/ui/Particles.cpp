@@ -1,5 +1,7 @@
 #include "hidden_objects/ui/Particles.hpp"
 
+#include "runtime/IntCast.hpp"
+
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/SceneItem.hpp"
@@ -190,10 +192,11 @@ ParticleEmitterConfig ParticleEmitterConfig::fromXml(const pugi::xml_node& descr
     readValue(root, "duration", c.duration);
     readValue(root, "blendFuncSource", src);
     readValue(root, "blendFuncDestination", dst);
-    c.emitterType = static_cast<int>(type) == 1 ? Type::Radial : Type::Gravity;
+    // Outside data: converted the runtime's way, so huge values cannot overflow.
+    c.emitterType = rt::toInt32(type) == 1 ? Type::Radial : Type::Gravity;
     c.maxParticles = static_cast<int>(std::clamp(max, 0.0, static_cast<double>(kMaxParticlesCap)));
-    c.blendFuncSource = static_cast<int>(src);
-    c.blendFuncDestination = static_cast<int>(dst);
+    c.blendFuncSource = rt::toInt32(src);
+    c.blendFuncDestination = rt::toInt32(dst);
     return c;
 }
 

@@ -99,7 +99,20 @@ void SharedObjectFile::load() {
         return;
     }
     in.close();
-    nlohmann::json parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
+    // The store itself writes flat values only. Anything nested deeper than
+    // this is dropped: written back indented, deep junk would grow the file
+    // with the square of its depth at every save.
+    constexpr int kMaxDepth = 16;
+    bool dropped = false;
+    nlohmann::json parsed = nlohmann::json::parse(
+        buffer.str(),
+        [&dropped](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth <= kMaxDepth) return true;
+            dropped = true;
+            return false;
+        },
+        false);
+    if (dropped) rt::log("[LocalStorage] " + m_file.filename().string() + ": values nested too deep were dropped");
     if (parsed.is_discarded()) {
         setAside("is not valid JSON");
         return;

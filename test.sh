@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test headless: once as
-# released, once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# released, once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -18,6 +19,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCM_SANITIZE=ON -DCM_BUILD_BENCH=OFF
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+
+# Every reader of outside data under libFuzzer, from its seed corpus.
+env -u ASAN_OPTIONS -u UBSAN_OPTIONS -u LSAN_OPTIONS FUZZ_SECONDS="${FUZZ_SECONDS:-20}" tools/run-fuzzers.sh
 
 # The renderer's speed against a raw SDL loop (prints the ratio).
 if [ -x build/bench/bench_sprites ]; then

@@ -377,7 +377,10 @@ void Root::refreshCoins() {
 void Root::showLevelUnlockedVideoReward() { addRewardText("Next level unlocked!", false); }
 
 void Root::showCoinsVideoAward() {
-    addRewardText("+" + std::to_string(VIDEO_COINS_REWARD) + " Coins", true);
+    std::string text = "+";
+    text += std::to_string(VIDEO_COINS_REWARD);
+    text += " Coins";
+    addRewardText(text, true);
 }
 
 void Root::addRewardText(const std::string& text, bool flyToCorner) {

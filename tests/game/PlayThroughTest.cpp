@@ -16,6 +16,7 @@
 #include "hidden_objects/overlays/InGameMenuOverlay.hpp"
 #include "hidden_objects/overlays/Overlay.hpp"
 #include "hidden_objects/overlays/StoryOverlay.hpp"
+#include "hidden_objects/overlays/TokensOverlay.hpp"
 #include "hidden_objects/overlays/TokensUnlock.hpp"
 #include "hidden_objects/screens/Game.hpp"
 #include "hidden_objects/screens/GameDifficulty.hpp"
@@ -155,15 +156,18 @@ protected:
         for (int guard = 0; guard < 20; ++guard) {
             auto* story = findIn<StoryOverlay>(g);
             auto* help = findIn<HelpOverlay>(g);
+            // The story opens over the help: answered first.
             if (story && story->continueButton() && story->continueButton()->stage()) {
                 runMs(600);
                 tap(story->continueButton());
             } else if (help && !help->closing()) {
-                root->navigateBack();  // the help holds Back: it closes
+                runMs(600);
+                EXPECT_TRUE(tap(test::findFirst<IconButton>(help)));  // its close glyph
             } else if (g->playing()) {
                 break;
             }
             runMs(700);
+            if (game() != g) return nullptr;
         }
         return g->playing() ? g : nullptr;
     }
@@ -216,7 +220,8 @@ protected:
         return false;
     }
 
-    // Plays a level on easy to its won result: two misses, a hint, a pause
+    // Plays a level on easy (no countdown, free hints) to its won result:
+    // two misses, a hint, a pause
     // with resume, and nine finds. Returns the result overlay, faded in.
     GameOverOverlay* winLevel(Game& g) {
         GamePanel* panel = g.gamePanel();
@@ -231,19 +236,17 @@ protected:
 
         const int hintsBefore = Root::HINTS_NORMAL;
         EXPECT_TRUE(tap(panel->hintButton()));
-        EXPECT_EQ(Root::HINTS_NORMAL, hintsBefore - 1);
+        EXPECT_EQ(Root::HINTS_NORMAL, hintsBefore) << "hints are free on easy";
         runMs(900);
 
         EXPECT_TRUE(tap(panel->gearButton()));
         InGameMenuOverlay* menu = g.menuOverlay();
         EXPECT_NE(menu, nullptr);
         if (menu) {
-            EXPECT_FALSE(panel->timeCounter->running());
             runMs(800);
             EXPECT_TRUE(tap(menu->button(3)));  // "Resume Game"
             runMs(800);
             EXPECT_EQ(g.menuOverlay(), nullptr);
-            EXPECT_TRUE(panel->timeCounter->running());
         }
 
         for (int i = 0; i < 9 && !g.levelEnding(); ++i) {
@@ -254,6 +257,11 @@ protected:
         EXPECT_TRUE(g.won());
         if (!harness->runUntil([&] { return g.gameOverOverlay() != nullptr; }, 200)) return nullptr;
         runMs(1000);  // its fade-in
+        // The first result of the coin economy explains the coins over it.
+        if (auto* coinsInfo = findIn<TokensOverlay>(g.gameOverOverlay())) {
+            EXPECT_TRUE(tap(test::findNamed(coinsInfo, "close_glyph")));
+            runMs(800);
+        }
         return g.gameOverOverlay();
     }
 

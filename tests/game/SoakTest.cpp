@@ -206,7 +206,13 @@ TEST_F(SoakTest, ThirtyLevelsInARowKeepTexturesAndMemoryFlat) {
     const long growthKb = rss.back() - rss[kWarmUp];
     printf("soak: textures %ld..%ld in runs 4-13; rss growth after warm-up %ld kB; %lld ms in all\n", low, high,
            growthKb, static_cast<long long>(total));
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine: resident memory grows
+    // by design there, so only the textures are judged.
+    (void)growthKb;
+#else
     EXPECT_LT(growthKb, 8 * 1024) << "resident memory grows with the levels played";
+#endif
 }
 
 }  // namespace

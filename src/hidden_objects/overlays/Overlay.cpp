@@ -39,7 +39,10 @@ struct SharedWindow {
 };
 
 SharedWindow& sharedWindow() {
-    static SharedWindow* window = new SharedWindow;
+    // Destroyed with the program or the unloaded module; textures outliving
+    // their renderer are skipped safely by the texture layer.
+    static SharedWindow storage;
+    static SharedWindow* window = &storage;
     return *window;
 }
 
@@ -204,9 +207,8 @@ void Overlay::createBG(bool useHalfMargin) {
     SharedWindow& window = sharedWindow();
     SDL_Renderer* renderer = Engine::renderer();
     if (window.texture && window.renderer != renderer) {
-        // Drawn for a renderer that is gone: its texture must not be freed
-        // through it, so it is let go of without being destroyed.
-        new rt::TexturePtr(std::move(window.texture));
+        // Drawn for another renderer: drawn again for this one. A texture
+        // whose renderer is gone is not freed twice by the texture layer.
         window.texture.reset();
     }
     if (!window.texture || m_gameInsideConfigurator) {

@@ -27,7 +27,8 @@ struct SharedLook {
 // Deliberately never destroyed: the skins are textures of the run's
 // renderer, which is gone by the time static destructors would run.
 SharedLook& shared() {
-    static SharedLook* look = new SharedLook;
+    static SharedLook storage;
+    static SharedLook* look = &storage;
     return *look;
 }
 

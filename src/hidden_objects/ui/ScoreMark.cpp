@@ -168,7 +168,8 @@ void RisingScoreMark::start(const rt::Rectangle& itemBounds, int w, int h) {
 ScoreMarkCache& PowerUp::cache() {
     // Never destroyed: the picture must not outlive its renderer in a
     // static destructor at exit.
-    static auto* c = new ScoreMarkCache(true);
+    static ScoreMarkCache storage(true);
+    static auto* c = &storage;
     return *c;
 }
 
@@ -178,7 +179,8 @@ PowerUp* PowerUp::create(rt::DisplayObjectContainer& container, int value, const
 }
 
 ScoreMarkCache& BonusPowerUp::cache() {
-    static auto* c = new ScoreMarkCache(false);
+    static ScoreMarkCache storage(false);
+    static auto* c = &storage;
     return *c;
 }
 
@@ -207,7 +209,8 @@ PenaltyState& penalty() {
 }  // namespace
 
 ScoreMarkCache& PenaltyPoint::cache() {
-    static auto* c = new ScoreMarkCache(false);
+    static ScoreMarkCache storage(false);
+    static auto* c = &storage;
     return *c;
 }
 

@@ -435,7 +435,12 @@ void Game::startLevel() {
     rt::Sprite* bgHolder = container->add(std::move(holder));
     m_gameBG.set(bgHolder);
     const std::string bgName = "bg" + std::to_string(m_currentLevel);
-    if (rt::TexturePtr bgTexture = Root::assets ? Root::assets->getTexture(bgName) : nullptr) {
+    rt::TexturePtr bgTexture = Root::assets ? Root::assets->getTexture(bgName) : nullptr;
+    // A missing picture comes back as a tiny stand-in; fitted to the screen it
+    // would blow the whole scene up many times over, so a plain backdrop of
+    // the screen's size takes its place.
+    constexpr int kMinBackground = 64;
+    if (bgTexture && bgTexture->width() >= kMinBackground && bgTexture->height() >= kMinBackground) {
         m_bgWid = bgTexture->width();
         m_bgHei = bgTexture->height();
         auto bg = std::make_unique<rt::Image>(bgTexture);
@@ -443,7 +448,12 @@ void Game::startLevel() {
         bg->setBlendMode(rt::BlendMode::None);
         bgHolder->add(std::move(bg));
     } else {
-        log("[Game] no background \"" + bgName + "\"; the level has no scene to tap");
+        log("[Game] no background \"" + bgName + "\"; a plain backdrop stands in");
+        m_bgWid = std::max(1, static_cast<int>(m_wid / m_textureScaleFactor));
+        m_bgHei = std::max(1, static_cast<int>(m_hei * 0.825 / m_textureScaleFactor));
+        auto bg = std::make_unique<rt::Quad>(static_cast<float>(m_bgWid), static_cast<float>(m_bgHei), 0x30403c);
+        bg->setScale(static_cast<float>(m_textureScaleFactor));
+        bgHolder->add(std::move(bg));
     }
     m_tapListener = bgHolder->addEventListener(rt::EventType::TOUCH, [this, bgHolder](rt::Event& e) {
         auto& te = static_cast<rt::TouchEvent&>(e);

@@ -58,6 +58,28 @@ void MenuButton::disposeSharedSkins() {
     look.built = false;
 }
 
+std::vector<rt::Filter> MenuButton::skinFilters(int textureScale, int shadow) {
+    rt::BevelFilter bevel;
+    bevel.distance = 4;
+    bevel.angle = 120;
+    bevel.highlightColor = 0xFFFFFF;
+    bevel.highlightAlpha = 0.75;
+    bevel.shadowColor = 0x000000;
+    bevel.shadowAlpha = 0.75;
+    bevel.blurX = bevel.blurY = 2 * textureScale;
+    bevel.strength = 1;
+    bevel.quality = 3;
+    rt::DropShadowFilter drop;
+    drop.distance = 0;
+    drop.angle = 45;
+    drop.color = 0x000000;
+    drop.alpha = 1;
+    drop.blurX = drop.blurY = shadow;
+    drop.strength = 1;
+    drop.quality = 3;
+    return {bevel, drop};
+}
+
 void MenuButton::buildSharedLook(int wid, int hei, double fontsize) {
     SharedLook& look = shared();
     const int t = Engine::inst ? std::max(1, Engine::inst->textureScaleFactor) : 1;
@@ -79,30 +101,13 @@ void MenuButton::buildSharedLook(int wid, int hei, double fontsize) {
     const int c = static_cast<int>(cfg.menuBtnBGCornerRadius * t);
     const double rw = std::max(0, w - 2 * s), rh = std::max(0, h - 2 * s);
 
-    rt::BevelFilter bevel;
-    bevel.distance = 4;
-    bevel.angle = 120;
-    bevel.highlightColor = 0xFFFFFF;
-    bevel.highlightAlpha = 0.75;
-    bevel.shadowColor = 0x000000;
-    bevel.shadowAlpha = 0.75;
-    bevel.blurX = bevel.blurY = 2 * t;
-    bevel.strength = 1;
-    bevel.quality = 3;
-    rt::DropShadowFilter shadow;
-    shadow.distance = 0;
-    shadow.angle = 45;
-    shadow.color = 0x000000;
-    shadow.alpha = 1;
-    shadow.blurX = shadow.blurY = s;
-    shadow.strength = 1;
-    shadow.quality = 3;
+    const std::vector<rt::Filter> filters = skinFilters(t, s);
 
     auto skin = [&](bool pressed) {
         rt::Canvas shape(w, h);
         shape.fillRoundRect(s, s, rw, rh, c, c, rt::Paint(ColorScheme::menu_btn_bg_color, 1));
         if (pressed) shape.fillRoundRect(s, s, rw, rh, c, c, rt::Paint(ColorScheme::menu_btn_bg_down_color, 1));
-        rt::applyFilters(shape, {bevel, shadow});
+        rt::applyFilters(shape, filters);
         rt::Canvas out(w, h);
         out.drawCanvas(shape, 0, 0, ColorScheme::menu_btn_bg_alpha);
         return makePicture(out.release().release());

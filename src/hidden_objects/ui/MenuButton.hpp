@@ -12,9 +12,11 @@
 // button still shows its pressed skin under the finger.
 
 #include "hidden_objects/ui/ButtonBase.hpp"
+#include "runtime/Filters.hpp"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 
@@ -38,6 +40,10 @@ public:
     // textures of the current renderer, so whoever destroys that renderer
     // calls this first (tests, shutdown).
     static void disposeSharedSkins();
+    // The bevel and soft shadow of the skin shape, for a texture scale of
+    // `textureScale` and a shadow of `shadow` pixels. Every bevelled menu
+    // skin of the game wears them (the chooser pages' buttons too).
+    static std::vector<rt::Filter> skinFilters(int textureScale, int shadow);
 
     // The label shown now.
     const std::string& label() const;

@@ -8,7 +8,6 @@
 #include "hidden_objects/screens/GamePages.hpp"
 #include "hidden_objects/screens/MenuPages.hpp"
 #include "hidden_objects/screens/Pages.hpp"
-#include "hidden_objects/screens/StubPage.hpp"
 #include "hidden_objects/ui/ProgressBar.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
@@ -305,7 +304,11 @@ void Root::navigateBack() {
 
 void Root::openQuitConfirmation() {
     auto onConfirm = [this] { quitApp(); };
-    addChild(quitConfirmationFactory ? quitConfirmationFactory(onConfirm) : makeStubQuitConfirmation(onConfirm));
+    if (!quitConfirmationFactory) {
+        log("[Root] no quit confirmation registered");
+        return;
+    }
+    addChild(quitConfirmationFactory(onConfirm));
 }
 
 void Root::DEBUG_loadNextLevel() {

@@ -1,6 +1,7 @@
 #include "hidden_objects/screens/Pages.hpp"
 
-#include "hidden_objects/screens/StubPage.hpp"
+#include "hidden_objects/utils/Log.hpp"
+#include "runtime/DisplayObjectContainer.hpp"
 
 #include <map>
 
@@ -28,7 +29,10 @@ std::string Pages::classOf(const std::string& id) { return isKnownPage(id) ? id 
 std::unique_ptr<rt::DisplayObject> Pages::create(const std::string& id) {
     auto it = registry().find(classOf(id));
     if (it != registry().end() && it->second) return it->second(id);
-    return std::make_unique<StubPage>(id);
+    // Every page registers itself at start-up; an empty page keeps the flow
+    // going should one be missing.
+    log("[Pages] no page registered for \"" + id + "\"");
+    return std::make_unique<rt::Sprite>();
 }
 
 }  // namespace ho

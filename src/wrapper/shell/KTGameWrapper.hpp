@@ -31,7 +31,7 @@ public:
     // when each becomes valid).
     static KTGameWrapper* instance;
     static std::unique_ptr<AppContext> ctx;
-    static std::unique_ptr<AppController> appController;
+    static std::shared_ptr<AppController> appController;
     static std::shared_ptr<IInterstitialAdManager> interstitialAdManager;
     static std::shared_ptr<IRewardAdManager> rewardAdManager;
     static std::string ORIENTATION;        // "unknown", "landscape" or "portrait"

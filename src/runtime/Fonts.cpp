@@ -67,6 +67,15 @@ const char* firstExisting(const std::vector<const char*>& candidates) {
     return nullptr;
 }
 
+struct RegisteredFamily {
+    std::string regular;
+    std::string bold;
+};
+std::map<std::string, RegisteredFamily>& registered() {
+    static std::map<std::string, RegisteredFamily> r;
+    return r;
+}
+
 const RoleFiles* findRole(const std::string& role) {
     for (const RoleFiles& r : roleTable())
         if (role == r.role) return &r;
@@ -101,6 +110,11 @@ std::string Fonts::fallbackPath(bool bold) {
 }
 
 std::string Fonts::path(const std::string& role, bool bold) {
+    if (auto it = registered().find(role); it != registered().end()) {
+        const RegisteredFamily& f = it->second;
+        if (bold && !f.bold.empty() && fileExists(f.bold.c_str())) return f.bold;
+        if (fileExists(f.regular.c_str())) return f.regular;
+    }
     if (const RoleFiles* r = findRole(role)) {
         if (bold)
             if (const char* b = firstExisting(r->bold)) return b;
@@ -112,6 +126,8 @@ std::string Fonts::path(const std::string& role, bool bold) {
 }
 
 bool Fonts::hasBoldFace(const std::string& role) {
+    if (auto it = registered().find(role); it != registered().end() && fileExists(it->second.regular.c_str()))
+        return !it->second.bold.empty() && fileExists(it->second.bold.c_str());
     if (const RoleFiles* r = findRole(role)) return firstExisting(r->bold) != nullptr || !firstExisting(r->regular);
     if (role.find('/') != std::string::npos && fileExists(role.c_str())) return false;
     return fileExists(kDejaVuSansBold);
@@ -140,5 +156,11 @@ TTF_Font* Fonts::get(const std::string& path, int size, int style) {
 }
 
 void Fonts::clearCache() { cache().clear(); }
+
+void Fonts::registerFamily(const std::string& family, const std::string& regularPath, const std::string& boldPath) {
+    registered()[family] = RegisteredFamily{regularPath, boldPath};
+}
+
+void Fonts::unregisterFamily(const std::string& family) { registered().erase(family); }
 
 }  // namespace rt

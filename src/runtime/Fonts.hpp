@@ -38,6 +38,12 @@ public:
     // The last-resort face, DejaVu Sans (bold or regular).
     static std::string fallbackPath(bool bold = false);
 
+    // Makes `family` a role (or replaces a built-in role) with the given
+    // font files; a later registration of the same family wins. An empty
+    // or missing bold file leaves the role without a bold face.
+    static void registerFamily(const std::string& family, const std::string& regularPath, const std::string& boldPath = {});
+    static void unregisterFamily(const std::string& family);
+
     // An opened font for a file and pixel size, with `style` (TTF_STYLE_*)
     // applied, cached for the run. Initialises SDL_ttf on first use. If the
     // file cannot be opened, the fallback face is returned instead (one log

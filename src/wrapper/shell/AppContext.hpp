@@ -46,10 +46,13 @@ struct AppPurchasePageLinks {
 };
 
 // What a context needs from its surroundings: the loop's timers (the store
-// links file is read on a later loop turn) and the install folder.
+// links file is read on a later loop turn; without a clock it is read at
+// once), the install folder that holds directLinks.xml, and the application
+// id (ALSettings::applicationId()) for the Google Play referrer.
 struct ContextEnv {
     rt::Clock* clock = nullptr;
     std::filesystem::path installDir;
+    std::string applicationId;
 };
 
 class AppContext final {
@@ -85,6 +88,11 @@ public:
 
     // The first store link whose package name equals packageName exactly.
     const AppPurchasePageLinks* findDirectLink(const std::string& packageName) const;
+    // Opens that link through urlHandler; false (nothing opened) when there
+    // is none, so the caller applies its own fallback.
+    bool openDirectLink(const std::string& packageName) const;
+    // True once directLinks.xml has been read (or failed to be).
+    bool directLinksLoaded() const { return m_directLinksLoaded; }
 
     int platform = PlatformType::DESKTOP;
     std::shared_ptr<IURLHandler> urlHandler;
@@ -101,7 +109,15 @@ public:
     std::string defaultDirectLink = "NA";
 
 private:
+    static std::unique_ptr<AppContext> make(int platform, const ContextEnv& env);
+    // The last step of every factory.
+    void commonSetup(const ContextEnv& env);
+    void readDirectLinks(const std::filesystem::path& file);
+
     bool m_useReferrerInDirectLinks = false;
+    bool m_directLinksLoaded = false;
+    std::string m_applicationId;
+    std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };
 
 }  // namespace wr

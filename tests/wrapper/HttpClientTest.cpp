@@ -1,4 +1,5 @@
 #include "wrapper/platform/HttpClient.hpp"
+#include "wrapper/platform/PlatformPump.hpp"
 #include "wrapper/platform/UriEncoding.hpp"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,28 @@ TEST(EncodeURIComponent, KeepsExactlyTheComponentSet) {
     };
     for (const auto& c : cases) EXPECT_EQ(wr::encodeURIComponent(c.in), c.out) << c.in;
     EXPECT_EQ(wr::formEncode({{"a b", "c&d"}, {"e", ""}}), "a%20b=c%26d&e=");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlatformPump, OneLoopTurnDeliversTheSharedClientsReplies) {
+    LoopbackServer server;
+    server.server().Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("y", "text/plain"); });
+    std::optional<wr::HttpResult> result;
+    // The shared client outlives the server: no kept-alive connection may
+    // hold the server's shutdown.
+    wr::HttpRequest req = wr::HttpRequest::get(server.url("/x"));
+    req.headers = {{"Connection", "close"}};
+    wr::HttpClient::instance().send(req, [&](const wr::HttpResult& r) { result = r; });
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!result && std::chrono::steady_clock::now() < end) {
+        wr::pumpPlatform();
+        wr::HttpClient::instance().waitForActivity(5);
+    }
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, "y");
 }
 
 }  // namespace

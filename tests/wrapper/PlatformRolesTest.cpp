@@ -1,5 +1,6 @@
 #include "runtime/Fonts.hpp"
 #include "wrapper/fakes/PlatformFakes.hpp"
+#include "wrapper/platform/PlatformPump.hpp"
 #include "wrapper/platform/WrapperFonts.hpp"
 #include "wrapper/services/WrapperTools.hpp"
 
@@ -47,7 +48,7 @@ TEST(ExtensionRegistry, FakesAnswerThrowAndQueueStatusEventsForTheLoop) {
     EXPECT_EQ(heard, (std::vector<std::string>{"1:a/status", "2:a", "1:b/error", "2:b"}));
     ctx->removeStatusListener(first);
     heard.clear();
-    ExtensionRegistry::pump();
+    pumpPlatform();  // the loop's turn
     EXPECT_EQ(heard, std::vector<std::string>{"2:from-listener"});
 }
 

@@ -9,13 +9,19 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace wr {
 namespace {
 
+// Also on when the process starts with CM_WRAPPER_LOOPBACK_ONLY=1, so a whole
+// wrapper run under test can be held to the loopback too.
 bool& loopbackOnlyFlag() {
-    static bool on = false;
+    static bool on = [] {
+        const char* env = std::getenv("CM_WRAPPER_LOOPBACK_ONLY");
+        return env && std::string(env) == "1";
+    }();
     return on;
 }
 

@@ -113,8 +113,10 @@ public:
     static constexpr long kDefaultTimeoutMs = 30000;
     static constexpr long kConnectTimeoutMs = 10000;
 
-    // Test builds turn this on: every address but the loopback is refused,
-    // also after a redirect, so a test can never reach a real server.
+    // Test builds turn this on (or the environment variable
+    // CM_WRAPPER_LOOPBACK_ONLY=1): every address but the loopback is
+    // refused, also after a redirect, so a test can never reach a real
+    // server.
     static void setLoopbackOnly(bool on);
     static bool loopbackOnly();
 

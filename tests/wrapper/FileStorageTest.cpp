@@ -71,6 +71,10 @@ TEST_F(FileStorageTest, AStoredFileTakesThePlaceOfThePackagedOne) {
     put("ui_a.xml", "flat");
     EXPECT_EQ(readAll(FileStorage::getFilePath("ui/a.xml")), "flat");
 
+    // A colon alone is an ordinary character here.
+    put("level:1.xml", "colon");
+    EXPECT_EQ(readAll(FileStorage::getFilePath("level:1.xml")), "colon");
+
     // A folder is not a data file.
     fs::create_directories(storage / "folder");
     EXPECT_EQ(FileStorage::getFilePath("folder"), "folder");
@@ -100,6 +104,7 @@ TEST_F(FileStorageTest, HostileNamesAreRefusedWithOneLineAndTouchNothingOutside)
         "/etc/passwd",
         "\\etc\\passwd",
         "C:\\Windows\\x",
+        "c:/x",
         "a\nb",
         std::string("a\0b", 3),
         "tab\there",

@@ -66,7 +66,9 @@ std::string FileStorage::flattenName(const std::string& name) {
 bool FileStorage::isAcceptableName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos) return false;
     if (name.front() == '/' || name.front() == '\\') return false;
-    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return false;  // "C:..."
+    // A drive path such as "C:\x" or "C:/x".
+    if (name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' && (name[2] == '/' || name[2] == '\\'))
+        return false;
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7F) return false;

@@ -1,13 +1,11 @@
 #include "hidden_objects/utils/LocalStorage.hpp"
 
 #include "hidden_objects/utils/NumberUtils.hpp"
+#include "runtime/AtomicFile.hpp"
 #include "runtime/Log.hpp"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -48,21 +46,6 @@ nlohmann::json numberJson(double value) {
         return static_cast<std::int64_t>(value);
     }
     return value;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -155,36 +138,11 @@ bool SharedObjectFile::flush() {
 }
 
 bool SharedObjectFile::writeAtomically(const std::string& text) {
-    auto fail = [this](const std::string& what) {
-        if (!m_failing) logLine("cannot save " + m_file.string() + ": " + what);
+    std::string error;
+    if (!rt::writeFileAtomically(m_file, text, &error)) {
+        if (!m_failing) logLine("cannot save " + m_file.string() + ": " + error);
         m_failing = true;
         return false;
-    };
-    std::error_code ec;
-    std::filesystem::create_directories(m_directory, ec);
-    const std::filesystem::path tmp = m_directory / (m_file.filename().string() + ".tmp");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(std::string("open temporary file: ") + std::strerror(errno));
-    const bool written = writeAll(fd, text);
-    const int writeErr = errno;
-    const bool synced = written && ::fsync(fd) == 0;
-    const int syncErr = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed) {
-        ::unlink(tmp.c_str());
-        return fail(std::string(!written ? "write: " : !synced ? "sync: " : "close: ") +
-                    std::strerror(!written ? writeErr : syncErr));
-    }
-    if (::rename(tmp.c_str(), m_file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return fail(std::string("rename: ") + std::strerror(err));
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(m_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
     return true;
 }

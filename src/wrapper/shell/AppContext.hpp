@@ -89,7 +89,9 @@ public:
     // The first store link whose package name equals packageName exactly.
     const AppPurchasePageLinks* findDirectLink(const std::string& packageName) const;
     // Opens that link through urlHandler; false (nothing opened) when there
-    // is none, so the caller applies its own fallback.
+    // is none, so the caller applies its own fallback. Sends no statistic of
+    // its own: a caller that counts the store-page request finds the link
+    // first, counts, then calls this.
     bool openDirectLink(const std::string& packageName) const;
     // True once directLinks.xml has been read (or failed to be).
     bool directLinksLoaded() const { return m_directLinksLoaded; }

@@ -25,7 +25,11 @@ std::unique_ptr<AppContext> AppContext::fromSetting(const std::optional<std::str
     for (std::size_t i = 0; ctxRaw && i < kNames.size(); ++i) {
         if (*ctxRaw == kNames[i]) context->platform = static_cast<int>(i);
     }
+    if (ctxRaw && *ctxRaw == "nookhub") context->platform = PlatformType::NOOK;
+    if (ctxRaw && *ctxRaw == "mobil8") context->platform = PlatformType::MOBILE8;
     if (context->platform == PlatformType::APPEBEE) context->platform = PlatformType::GOOGLEPLAY;
+    if (context->platform == PlatformType::MOBIROO) context->platform = PlatformType::ARK;
+    if (context->platform == PlatformType::MOBILE8 && *ctxRaw != "mobil8") context->platform = PlatformType::DESKTOP;
     context->testing = context->platform == PlatformType::DESKTOP;
     return context;
 }

@@ -404,6 +404,12 @@ TEST_F(Startup, OnScreenConsoleAndItsTrimming) {
     wr::textDebug("again");
     EXPECT_TRUE(root.debugConsoleVisible());
     EXPECT_EQ(root.debugConsoleText(), "again\n");
+
+    // Untrimmed, the console keeps its newest 32 KiB, whole lines only.
+    for (int i = 0; i < 2000; ++i) wr::textDebug("line " + std::to_string(i) + std::string(20, '.'));
+    EXPECT_LE(root.debugConsoleText().size(), 32u * 1024u);
+    EXPECT_EQ(root.debugConsoleText().rfind("line ", 0), 0u);
+    EXPECT_NE(root.debugConsoleText().find("line 1999"), std::string::npos);
 }
 
 TEST_F(Startup, FailingStepsLeaveTheControllerStarting) {

@@ -35,6 +35,7 @@ constexpr const char* kTag = "KTGameWrapper";
 constexpr double kDelayedStartupMs = 1000;
 constexpr float kConsoleSize = 600;
 constexpr std::size_t kConsoleTrimChars = 500;
+constexpr std::size_t kConsoleMaxChars = 32 * 1024;
 // Delivered on the next run when the setting "clr" asks for it: the location
 // of the test promotion overlay.
 constexpr const char* kTestMessage = "testPromo.xml";
@@ -203,6 +204,12 @@ void KTGameWrapper::consoleLine(const std::string& t) {
     trace("[DEBUG]" + t);
     m_consoleText += t;
     m_consoleText += '\n';
+    if (m_consoleText.size() > kConsoleMaxChars) {
+        // A run that nobody trims keeps its newest lines, not everything.
+        std::size_t cut = m_consoleText.find('\n', m_consoleText.size() - kConsoleMaxChars);
+        cut = cut == std::string::npos ? m_consoleText.size() - kConsoleMaxChars : cut + 1;
+        m_consoleText.erase(0, cut);
+    }
     m_consoleField->setText(m_consoleText);
     m_console->setVisible(true);
 }

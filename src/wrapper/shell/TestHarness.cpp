@@ -9,6 +9,7 @@
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/Texture.hpp"
+#include "runtime/TouchEvent.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,9 @@ TestHarness::~TestHarness() {
     m_stage.reset();
     m_detachedConsole.reset();
     m_renderer.reset();
+    if (m_handShown && m_arrowCursor) SDL_SetCursor(m_arrowCursor);
+    if (m_handCursor) SDL_FreeCursor(m_handCursor);
+    if (m_arrowCursor) SDL_FreeCursor(m_arrowCursor);
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -284,6 +288,25 @@ void TestHarness::openWindow() {
     m_input = std::make_unique<rt::InputRouter>(*m_stage);
     m_input->setWindowSize(kWindowWidth, kWindowHeight);
     m_clicks = std::make_unique<ClickRouter>(*m_stage);
+    // The hand cursor over a button, the arrow elsewhere.
+    m_stage->addEventListener(rt::EventType::TOUCH, [this](rt::Event& e) {
+        auto* touchEvent = dynamic_cast<rt::TouchEvent*>(&e);
+        if (!touchEvent || touchEvent->touches().empty()) return;
+        bool overButton = false;
+        for (rt::DisplayObject* o = touchEvent->touches().front().target(); o; o = o->parent()) {
+            if (dynamic_cast<SimpleButton*>(o)) overButton = true;
+        }
+        setHandCursor(overButton);
+    });
+}
+
+void TestHarness::setHandCursor(bool hand) {
+    if (hand == m_handShown) return;
+    if (!m_handCursor) m_handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (!m_arrowCursor) m_arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    SDL_Cursor* cursor = hand ? m_handCursor : m_arrowCursor;
+    if (cursor) SDL_SetCursor(cursor);
+    m_handShown = hand;
 }
 
 bool TestHarness::handleEvent(const SDL_Event& event) {

@@ -117,6 +117,7 @@ public:
 private:
     void openWindow();
     void relayoutLines();
+    void setHandCursor(bool hand);
 
     std::vector<Line> m_lines;
     std::unique_ptr<rt::Sprite> m_detachedConsole;  // while no window shows it
@@ -131,6 +132,9 @@ private:
     std::unique_ptr<rt::Stage> m_stage;
     std::unique_ptr<rt::InputRouter> m_input;
     std::unique_ptr<ClickRouter> m_clicks;
+    SDL_Cursor* m_handCursor = nullptr;
+    SDL_Cursor* m_arrowCursor = nullptr;
+    bool m_handShown = false;
     bool m_videoInited = false;
 };
 

@@ -11,8 +11,9 @@
 #include "wrapper/shell/AppContext.hpp"
 #include "wrapper/shell/StartupServices.hpp"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <exception>
 #include <fstream>
 #include <sstream>
@@ -59,15 +60,14 @@ std::vector<std::string> splitAt(const std::string& s, char sep) {
 }
 
 // The leading integer of a setting (as a script's parseInt reads it);
-// nullopt when it does not start with one.
-std::optional<long> leadingInteger(const std::string& s) {
+// nullopt when it does not start with one. Values beyond an int's range
+// come back at its limits.
+std::optional<int> leadingInteger(const std::string& s) {
     const char* begin = s.c_str();
     char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(begin, &end, 10);
+    const long long v = std::strtoll(begin, &end, 10);
     if (end == begin) return std::nullopt;
-    if (errno == ERANGE) return v;  // clamped by the caller
-    return v;
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 struct AdapterRow {
@@ -323,18 +323,18 @@ void KTGameWrapper::sizeDesktopWindow() {
     const auto size = [](const char* key) -> std::optional<int> {
         const auto setting = ALSettings::getSetting(key);
         if (!setting) return std::nullopt;
-        const std::optional<long> v = leadingInteger(*setting);
+        const std::optional<int> v = leadingInteger(*setting);
         if (!v) {
             rt::log(std::string("[wrapper] setting ") + key + " \"" + *setting + "\" is not a number; ignored");
             return std::nullopt;
         }
         if (*v < kMinWindowSize || *v > kMaxWindowSize) {
-            const long limited = *v < kMinWindowSize ? kMinWindowSize : kMaxWindowSize;
+            const int limited = *v < kMinWindowSize ? kMinWindowSize : kMaxWindowSize;
             rt::log(std::string("[wrapper] setting ") + key + " " + std::to_string(*v) + " is no window size; using " +
                     std::to_string(limited));
-            return static_cast<int>(limited);
+            return limited;
         }
-        return static_cast<int>(*v);
+        return *v;
     };
     const std::optional<int> w = size("wid");
     const std::optional<int> h = size("hei");
@@ -372,14 +372,14 @@ void KTGameWrapper::delayedStartup() {
 
     if (const auto rat = ALSettings::getSetting("rat"); rat && svc.ratingPromptSupported()) {
         textDebug("creating rate box");
-        RatingPromptSpec spec;
-        spec.title = "Rate This Game";
-        spec.message = "If you like this app, please take a moment to rate it.  Thanks!";
-        spec.rateLabel = "Rate Now";
-        spec.laterLabel = "Not Now";
-        spec.neverLabel = "Don't ask again";
-        spec.thresholds = {0, static_cast<int>(leadingInteger(*rat).value_or(0)), 0, 1};
-        svc.createRatingPrompt(spec);
+        RatingPromptConfig prompt;
+        prompt.title = "Rate This Game";
+        prompt.message = "If you like this app, please take a moment to rate it.  Thanks!";
+        prompt.rateLabel = "Rate Now";
+        prompt.laterLabel = "Not Now";
+        prompt.neverLabel = "Don't ask again";
+        prompt.thresholds = {0, leadingInteger(*rat).value_or(0), 0, 1};
+        svc.createRatingPrompt(prompt);
         useRateBox = true;
     }
 

@@ -86,9 +86,9 @@ bool RecordingStartupServices::ratingPromptSupported() {
     return false;
 }
 
-void RecordingStartupServices::createRatingPrompt(const RatingPromptSpec& spec) {
+void RecordingStartupServices::createRatingPrompt(const RatingPromptConfig& prompt) {
     std::string t;
-    for (int v : spec.thresholds) t += (t.empty() ? "" : ",") + std::to_string(v);
+    for (int v : prompt.thresholds) t += (t.empty() ? "" : ",") + std::to_string(v);
     record("createRatingPrompt(" + t + ")");
 }
 

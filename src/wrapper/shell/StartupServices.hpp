@@ -52,7 +52,7 @@ struct AdManagers {
     std::shared_ptr<IRewardAdManager> reward;
 };
 
-struct RatingPromptSpec {
+struct RatingPromptConfig {
     std::string appId;
     std::string title;
     std::string message;
@@ -111,7 +111,7 @@ public:
     virtual void createAdNetworkAdapter(const std::string& key) = 0;
 
     virtual bool ratingPromptSupported() = 0;
-    virtual void createRatingPrompt(const RatingPromptSpec& spec) = 0;
+    virtual void createRatingPrompt(const RatingPromptConfig& prompt) = 0;
 
     // Empty orientation when the platform does not change orientation.
     virtual bool supportsOrientationChanges() = 0;
@@ -206,7 +206,7 @@ public:
     AdManagers createAdManagers(bool partnerMode) override;
     void createAdNetworkAdapter(const std::string& key) override;
     bool ratingPromptSupported() override;
-    void createRatingPrompt(const RatingPromptSpec& spec) override;
+    void createRatingPrompt(const RatingPromptConfig& prompt) override;
     bool supportsOrientationChanges() override;
     std::string stageOrientation() override;
     bool localNotificationsSupported() override;

@@ -9,6 +9,7 @@
 #include "runtime/TouchEvent.hpp"
 #include "wrapper/shell/ALSettings.hpp"
 #include "wrapper/shell/AppContext.hpp"
+#include "wrapper/shell/Commands.hpp"
 #include "wrapper/shell/StartupServices.hpp"
 
 #include <algorithm>
@@ -252,6 +253,9 @@ void KTGameWrapper::initialise() {
     const auto dbg = ALSettings::getSetting("dbg");
     m_showDebug = dbg && *dbg == "true";
     m_showDebugLogcat = dbg && (*dbg == "true" || *dbg == "logcat");
+
+    // Touches on the stage become the clicks the wrapper's buttons listen to.
+    if (stage()) m_clicks = std::make_unique<ClickRouter>(*stage());
 
     const rt::Stage* s = stage();
     const float w = s ? static_cast<float>(s->stageWidth()) : 0;

@@ -23,6 +23,7 @@ class TextField;
 
 namespace wr {
 
+class ClickRouter;
 class IDeviceSharedObject;
 class StartupServices;
 
@@ -111,6 +112,7 @@ private:
 
     WrapperEnvironment m_env;
     std::shared_ptr<StartupServices> m_services;
+    std::unique_ptr<ClickRouter> m_clicks;
     DebugSink m_previousSink;
     rt::ListenerId m_addedListener = 0;
     rt::ScopedTimer m_delayedTimer;

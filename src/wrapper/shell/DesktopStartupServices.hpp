@@ -1,0 +1,30 @@
+#pragma once
+// The start-up services of the desktop executable: the recording stand-ins
+// for every service that does not exist yet, with the parts this platform
+// has made real (the device log on stderr, the first window's size, keeping
+// the screen awake, the stage modes that fit SDL's renderer).
+
+#include "wrapper/shell/StartupServices.hpp"
+
+namespace rt {
+class Application;
+}
+
+namespace wr {
+
+class DesktopStartupServices final : public RecordingStartupServices {
+public:
+    explicit DesktopStartupServices(rt::Application& app);
+
+    // Written to the runtime log (stderr) as "[tag] text"; not recorded, so
+    // a long run does not collect its device log in memory.
+    void deviceLog(const std::string& tag, const std::string& text) override;
+    void sizeFirstWindow(std::optional<int> width, std::optional<int> height) override;
+    void setStageScaleMode(StageScaleMode mode) override;
+    void keepAwake() override;
+
+private:
+    rt::Application& m_app;
+};
+
+}  // namespace wr

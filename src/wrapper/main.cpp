@@ -5,6 +5,8 @@
 #include "runtime/Log.hpp"
 #include "wrapper/shell/DesktopStartupServices.hpp"
 #include "wrapper/shell/KTGameWrapper.hpp"
+#include "wrapper/platform/PlatformPump.hpp"
+#include "wrapper/platform/WrapperFonts.hpp"
 #include "wrapper/shell/TestHarness.hpp"
 
 #include <SDL.h>
@@ -106,6 +108,9 @@ void run(rt::Application& app) {
         }
         if (app.quitRequested()) break;
         const Uint64 now = SDL_GetTicks64();
+        // Replies of the web services and extension events arrive here, on
+        // the loop, before the frame that may show their effect.
+        wr::pumpPlatform();
         app.advance(static_cast<double>(now - last));
         wr::TestHarness::renderAll();
         last = now;
@@ -131,6 +136,8 @@ int main(int argc, char** argv) {
     appOptions.backend = options.headless ? rt::ApplicationOptions::Backend::Software
                                           : rt::ApplicationOptions::Backend::Window;
     rt::Application app(appOptions);
+
+    wr::registerWrapperFonts();
 
     wr::WrapperEnvironment env;
     env.descriptorPath = options.descriptor;

@@ -164,9 +164,13 @@ TEST_F(Startup, PartnerModeOnGooglePlaySkipsOverlaysAndPollServices) {
                      "log:paxi:",
                      "partnerPackageName()",
                      "prefetchDeviceSharedObject(,,googleplay)",
+                     "log:Google Context",
                      "createAdManagers(partner)",
                      "createAdNetworkAdapter(adm)",  // table order, not descriptor order
                      "createAdNetworkAdapter(mbr)",
+                     // The store links are read on the next loop turn; this
+                     // test's install folder has none.
+                     "log:Error loading direct link XML.",
                      "log:delayedStartup",
                      "log:Found var values",
                      "log:Adding variable:showAdOnMainMenu with value:true",

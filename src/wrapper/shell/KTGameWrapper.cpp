@@ -302,7 +302,9 @@ void KTGameWrapper::immediateStartup() {
 
     ContextEnv contextEnv;
     contextEnv.clock = m_env.clock;
-    contextEnv.installDir = m_env.installDir;
+    // The wrapper's own install data lies in its folder of the install.
+    contextEnv.installDir = m_env.installDir / "wrapper";
+    contextEnv.applicationId = ALSettings::applicationId();
     rt::Clock* clock = m_env.clock;
     if (!clock) {
         if (const rt::Services* found = rt::servicesOf(stage())) clock = found->timers;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -427,6 +428,45 @@ TEST(ContentPackAssets, ChoiceIconsArePictures) {
         const auto size = pngSize(kContent / "ui" / (std::string(name) + ".png"));
         ASSERT_TRUE(size) << name;
         EXPECT_TRUE(size->w >= 128 && size->h >= 128) << name;
+    }
+}
+
+// The menus lie over the start-up picture stretched to the screen: the main
+// menu's entries take the middle (26% to 88% of the height, 8% to 82% of the
+// width, at every screen shape the game supports) and the level pages' dots
+// the bottom middle. The title and the busy details stay out of both, so
+// those places are calm: almost no sharp edges.
+TEST(ContentPackAssets, StartupPicturesKeepTheMenuAndDotPlacesCalm) {
+    IMG_Init(IMG_INIT_JPG);
+    struct Region {
+        const char* what;
+        double x0, y0, x1, y1;
+    };
+    const Region regions[] = {{"menu entries", 0.08, 0.27, 0.82, 0.88}, {"page dots", 0.35, 0.94, 0.65, 1.0}};
+    for (const char* name : {"startup", "startupHD", "startupIOS", "startupHDIOS", "startupPadIOS", "startupHDPadIOS"}) {
+        const fs::path file = kContent / "game" / (std::string(name) + ".jpg");
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> raw(IMG_Load(file.c_str()), SDL_FreeSurface);
+        ASSERT_TRUE(raw) << file;
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+            SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+        ASSERT_TRUE(rgba);
+        const auto* px = static_cast<const unsigned char*>(rgba->pixels);
+        auto luma = [&](int x, int y) {
+            const unsigned char* p = px + y * rgba->pitch + x * 4;
+            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        };
+        for (const Region& r : regions) {
+            const int x0 = static_cast<int>(r.x0 * rgba->w), x1 = static_cast<int>(r.x1 * rgba->w) - 1;
+            const int y0 = static_cast<int>(r.y0 * rgba->h), y1 = static_cast<int>(r.y1 * rgba->h) - 1;
+            int edges = 0, all = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const double g = std::abs(luma(x + 1, y) - luma(x, y)) + std::abs(luma(x, y + 1) - luma(x, y));
+                    edges += g > 24;
+                    ++all;
+                }
+            EXPECT_LT(static_cast<double>(edges) / all, 0.01) << name << ": the place of the " << r.what << " is busy";
+        }
     }
 }
 

@@ -237,7 +237,7 @@ def startup_picture(w, h, renderer, with_title=True, seed=3):
             "magnifying_glass_01", "clessidra_architetto_fra_01", "teapot_ganson", "chiave_architetto_france_01"]
     unit = min(w / 480.0, h / 800.0)
     spots = [(0.92, 0.37, 64), (0.93, 0.56, 60), (0.92, 0.74, 64), (0.11, 0.935, 86), (0.23, 0.965, 60),
-             (0.09, 0.165, 60), (0.91, 0.165, 60)]
+             (0.09, 0.14, 60), (0.91, 0.14, 60)]
     for (fx, fy, longest), key in zip(spots, keys):
         pic = renderer.picture(key, int(unit * longest * rng.uniform(0.95, 1.1)), rotation=rng.uniform(-25, 25))
         x, y = int(w * fx - pic.width / 2), int(h * fy - pic.height / 2)
@@ -246,18 +246,19 @@ def startup_picture(w, h, renderer, with_title=True, seed=3):
         _composite(img, sil, x + int(6 * unit), y + int(8 * unit))
         _composite(img, pic, x, y)
     # moths flying round the title
-    for fx, fy in ((0.2, 0.075), (0.8, 0.07), (0.88, 0.27), (0.16, 0.27)):
+    for fx, fy in ((0.3, 0.05), (0.7, 0.045), (0.08, 0.25), (0.92, 0.25)):
         size = int(unit * rng.uniform(30, 42))
         m = moth(size).rotate(rng.uniform(-40, 40), resample=Image.Resampling.BICUBIC, expand=True)
         _composite(img, m, int(w * fx - m.width / 2), int(h * fy - m.height / 2))
     if with_title:
         d = ImageDraw.Draw(img)
-        f = ImageFont.truetype(FONT_BOLD, int(58 * unit))
-        big = moth(int(0.07 * h))
-        _composite(img, big, int(w / 2 - big.width / 2), int(0.018 * h))
-        text_center(d, (w / 2, 0.135 * h), "Copper", f, COPPER_LIGHT, shadow=(20, 10, 5), stroke=int(3 * unit),
+        # the choice pages' panels start at 23% of the height: the title ends above
+        f = ImageFont.truetype(FONT_BOLD, int(54 * unit))
+        big = moth(int(0.06 * h))
+        _composite(img, big, int(w / 2 - big.width / 2), int(0.012 * h))
+        text_center(d, (w / 2, 0.115 * h), "Copper", f, COPPER_LIGHT, shadow=(20, 10, 5), stroke=int(3 * unit),
                     stroke_fill=COPPER_DARK)
-        text_center(d, (w / 2, 0.21 * h), "Moths", f, COPPER_LIGHT, shadow=(20, 10, 5),
+        text_center(d, (w / 2, 0.185 * h), "Moths", f, COPPER_LIGHT, shadow=(20, 10, 5),
                     stroke=int(3 * unit), stroke_fill=COPPER_DARK)
     return img.convert("RGB")
 

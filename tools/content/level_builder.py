@@ -1,5 +1,8 @@
-"""Builds one level: paints its set, places the objects with fair overlaps,
-and returns the scene entries, the pictures of its atlas and its layers."""
+"""Builds one level: paints its set, places the objects (hard finds first,
+smaller and tinted, easy finds last and whole), stands clutter in front of
+the medium and hard finds, checks at 1x that every find stays at least half
+in view, and returns the scene entries, the pictures of its atlas and its
+layers."""
 
 import math
 import random
@@ -14,7 +17,7 @@ import scenes
 
 W, H = scenes.W, scenes.H
 Q = 4  # the occupancy grid works on 4 x 4 scene-unit cells
-MIN_VISIBLE = 0.72  # share of scenery-free objects that stays uncovered
+MIN_VISIBLE = 0.72  # visible share kept by pieces placed without a tier (the front scenery)
 FINDABLES = 24
 DECOYS = 24
 MIN_OPAQUE_1X = 340  # opaque pixels (alpha >= 128) of every findable at 1x; the pack test asks 300

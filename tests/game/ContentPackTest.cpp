@@ -1,17 +1,24 @@
 // Checks the packaged game data in the install directory against the rules
 // the loaders rely on: the scene data and every picture it names at both art
 // scales, the level thumbnails, the sounds, the asset names of the start-up
-// queue and the UI configuration file.
+// queue and the UI configuration file. Also how the levels play: every find
+// big enough and seen enough, easy and hard finds in every level, and the
+// levels growing harder.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -251,6 +258,216 @@ TEST_F(ContentPack, SceneDataExercisesEveryParseRule) {
     EXPECT_EQ(backgroundBack, levelCount());
     EXPECT_GT(companions, 0);
     EXPECT_GT(foregroundByName, 0);
+}
+
+// ================================================================ how the levels play
+
+// A picture's alpha as an opaque/clear mask: a pixel counts from alpha 128.
+struct Mask {
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> on;
+    bool at(int x, int y) const { return on[static_cast<std::size_t>(y) * w + x] != 0; }
+};
+
+std::optional<Mask> alphaMask(const fs::path& file, std::optional<std::array<int, 4>> region = std::nullopt) {
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> raw(IMG_Load(file.c_str()), SDL_FreeSurface);
+    if (!raw) return std::nullopt;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+        SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    if (!rgba) return std::nullopt;
+    const auto [rx, ry, rw, rh] = region.value_or(std::array<int, 4>{0, 0, rgba->w, rgba->h});
+    if (rx < 0 || ry < 0 || rw <= 0 || rh <= 0 || rx + rw > rgba->w || ry + rh > rgba->h) return std::nullopt;
+    Mask m{rw, rh, std::vector<unsigned char>(static_cast<std::size_t>(rw) * rh)};
+    const auto* pixels = static_cast<const unsigned char*>(rgba->pixels);
+    for (int y = 0; y < rh; ++y)
+        for (int x = 0; x < rw; ++x)
+            m.on[static_cast<std::size_t>(y) * rw + x] = pixels[(ry + y) * rgba->pitch + (rx + x) * 4 + 3] >= 128;
+    return m;
+}
+
+struct Find {
+    std::string name;
+    int opaque = 0;       // opaque pixels at 1x
+    double shown = 0;     // share of them that nothing drawn later covers
+};
+
+// The findable objects of one level at 1x, measured against everything the
+// scene draws after each of them: later objects, scenery, the ghost at full
+// strength and the foreground layer.
+std::vector<Find> measureLevel(const pugi::xml_node& scene, int n) {
+    const std::string level = std::to_string(n);
+    const auto atlas = loadAtlas(kContent / "game" / "1x" / ("scene" + level + ".xml"));
+    const auto bg = jpegSize(kContent / "game" / "1x" / ("bg" + level + ".jpg"));
+    if (!atlas || !bg) return {};
+    const fs::path sheet = kContent / "levels" / kPlatform / "1x" / ("scene" + level + ".png");
+    struct Drawn {
+        SceneItem item;
+        Mask mask;
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<Drawn> drawn;
+    for (const auto& item : keptItems(scene)) {
+        std::optional<Mask> mask;
+        if (item.type == "foreground")
+            mask = alphaMask(kContent / "levels" / kPlatform / "1x" / ("fg" + level + ".png"));
+        else if (const auto region = atlas_find(*atlas, item.name))
+            mask = alphaMask(sheet, region);
+        if (!mask) {
+            ADD_FAILURE() << "level " << n << ": no picture for '" << item.name << "'";
+            continue;
+        }
+        drawn.push_back({item, std::move(*mask), item.x / 2, item.y / 2});
+    }
+    // walk from the top of the drawing down, keeping what already covers
+    std::vector<unsigned char> covered(static_cast<std::size_t>(bg->w) * bg->h, 0);
+    std::vector<Find> finds;
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        Find f{it->item.name};
+        int seen = 0;
+        for (int y = 0; y < it->mask.h; ++y)
+            for (int x = 0; x < it->mask.w; ++x) {
+                if (!it->mask.at(x, y)) continue;
+                const int sx = it->x + x;
+                const int sy = it->y + y;
+                const bool inside = sx >= 0 && sy >= 0 && sx < bg->w && sy < bg->h;
+                const std::size_t at = inside ? static_cast<std::size_t>(sy) * bg->w + sx : 0;
+                if (it->item.type == "normal") {
+                    ++f.opaque;
+                    seen += inside && !covered[at];
+                }
+                if (inside) covered[at] = 1;
+            }
+        if (it->item.type == "normal") {
+            f.shown = f.opaque > 0 ? static_cast<double>(seen) / f.opaque : 0;
+            finds.push_back(f);
+        }
+    }
+    std::reverse(finds.begin(), finds.end());
+    return finds;
+}
+
+class ContentPackPlay : public ContentPack {
+protected:
+    static void SetUpTestSuite() {
+        ContentPack::SetUpTestSuite();
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        int n = 0;
+        for (auto scene : scenes().children("scene")) s_levels.push_back(measureLevel(scene, n++));
+    }
+    static void TearDownTestSuite() { s_levels.clear(); }
+
+    static double hiddenShare(const std::vector<Find>& finds) {
+        double sum = 0;
+        for (const auto& f : finds) sum += 1 - f.shown;
+        return finds.empty() ? 0 : sum / static_cast<double>(finds.size());
+    }
+
+    static inline std::vector<std::vector<Find>> s_levels;
+};
+
+constexpr int kMinOpaquePixels = 300;
+constexpr double kMinShown = 0.5;
+constexpr double kEasy = 0.85;  // a find at least this much in view is easy
+constexpr double kHard = 0.75;  // one below this is hard
+
+// Every find has enough pixels to be seen, told apart as a silhouette and
+// tapped, and at least half of them in view: hidden, but findable.
+TEST_F(ContentPackPlay, EveryFindIsBigEnoughAndAtLeastHalfInView) {
+    ASSERT_TRUE(s_loaded);
+    ASSERT_EQ(static_cast<int>(s_levels.size()), levelCount());
+    for (std::size_t n = 0; n < s_levels.size(); ++n) {
+        EXPECT_GE(s_levels[n].size(), 20u) << "level " << n;
+        for (const auto& f : s_levels[n]) {
+            EXPECT_GE(f.opaque, kMinOpaquePixels) << "level " << n << ": '" << f.name << "' is too thin or small";
+            EXPECT_GE(f.shown, kMinShown) << "level " << n << ": '" << f.name << "' is hidden too far";
+        }
+    }
+}
+
+// A level is a mix: some finds lie in plain view, others are tucked away.
+TEST_F(ContentPackPlay, EveryLevelMixesEasyAndHardFinds) {
+    ASSERT_TRUE(s_loaded);
+    for (std::size_t n = 0; n < s_levels.size(); ++n) {
+        const auto& finds = s_levels[n];
+        const auto easy = std::count_if(finds.begin(), finds.end(), [](const Find& f) { return f.shown >= kEasy; });
+        const auto hard = std::count_if(finds.begin(), finds.end(), [](const Find& f) { return f.shown < kHard; });
+        EXPECT_GE(easy, 3) << "level " << n << " has too few easy finds";
+        EXPECT_GE(hard, 3) << "level " << n << " has too few hard finds";
+    }
+}
+
+// The later levels hide their finds further: the hidden share per level
+// rises along the levels (a least-squares slope above zero) and the last
+// third of the levels hides clearly more than the first third.
+TEST_F(ContentPackPlay, LaterLevelsHideTheirFindsFurther) {
+    ASSERT_TRUE(s_loaded);
+    ASSERT_GE(s_levels.size(), 6u);
+    std::vector<double> hidden;
+    for (const auto& finds : s_levels) hidden.push_back(hiddenShare(finds));
+    const double count = static_cast<double>(hidden.size());
+    const double meanX = (count - 1) / 2;
+    const double meanY = std::accumulate(hidden.begin(), hidden.end(), 0.0) / count;
+    double sxy = 0, sxx = 0;
+    for (std::size_t i = 0; i < hidden.size(); ++i) {
+        sxy += (static_cast<double>(i) - meanX) * (hidden[i] - meanY);
+        sxx += (static_cast<double>(i) - meanX) * (static_cast<double>(i) - meanX);
+    }
+    EXPECT_GT(sxy / sxx, 0.0);
+    const std::size_t third = hidden.size() / 3;
+    const double first = std::accumulate(hidden.begin(), hidden.begin() + static_cast<long>(third), 0.0) / third;
+    const double last = std::accumulate(hidden.end() - static_cast<long>(third), hidden.end(), 0.0) / third;
+    EXPECT_GE(last - first, 0.05) << "first third hides " << first << ", last third " << last;
+}
+
+// The choice pages' icons are pictures of the pack, not glyph stand-ins.
+TEST(ContentPackAssets, ChoiceIconsArePictures) {
+    for (const char* name : {"diff_easy", "diff_normal", "diff_hard", "findByPic", "findBySil", "findByWord",
+                             "findByRand"}) {
+        const auto size = pngSize(kContent / "ui" / (std::string(name) + ".png"));
+        ASSERT_TRUE(size) << name;
+        EXPECT_TRUE(size->w >= 128 && size->h >= 128) << name;
+    }
+}
+
+// The menus lie over the start-up picture stretched to the screen: the main
+// menu's entries take the middle (26% to 88% of the height, 8% to 82% of the
+// width, at every screen shape the game supports) and the level pages' dots
+// the bottom middle. The title and the busy details stay out of both, so
+// those places are calm: almost no sharp edges.
+TEST(ContentPackAssets, StartupPicturesKeepTheMenuAndDotPlacesCalm) {
+    IMG_Init(IMG_INIT_JPG);
+    struct Region {
+        const char* what;
+        double x0, y0, x1, y1;
+    };
+    const Region regions[] = {{"menu entries", 0.08, 0.27, 0.82, 0.88}, {"page dots", 0.35, 0.94, 0.65, 1.0}};
+    for (const char* name : {"startup", "startupHD", "startupIOS", "startupHDIOS", "startupPadIOS", "startupHDPadIOS"}) {
+        const fs::path file = kContent / "game" / (std::string(name) + ".jpg");
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> raw(IMG_Load(file.c_str()), SDL_FreeSurface);
+        ASSERT_TRUE(raw) << file;
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+            SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+        ASSERT_TRUE(rgba);
+        const auto* px = static_cast<const unsigned char*>(rgba->pixels);
+        auto luma = [&](int x, int y) {
+            const unsigned char* p = px + y * rgba->pitch + x * 4;
+            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        };
+        for (const Region& r : regions) {
+            const int x0 = static_cast<int>(r.x0 * rgba->w), x1 = static_cast<int>(r.x1 * rgba->w) - 1;
+            const int y0 = static_cast<int>(r.y0 * rgba->h), y1 = static_cast<int>(r.y1 * rgba->h) - 1;
+            int edges = 0, all = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const double g = std::abs(luma(x + 1, y) - luma(x, y)) + std::abs(luma(x, y + 1) - luma(x, y));
+                    edges += g > 24;
+                    ++all;
+                }
+            EXPECT_LT(static_cast<double>(edges) / all, 0.01) << name << ": the place of the " << r.what << " is busy";
+        }
+    }
 }
 
 TEST_F(ContentPack, EveryLevelHasItsThumbnail) {

@@ -232,16 +232,16 @@ TEST_F(GameLoadingTest, SceneDataRulesAtArtScaleOne) {
     Game* game = openLevel(0);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(Game::NUM_LEVELS, 26);
-    // " Teacup " at (202, 712) of the 2x art: trimmed, corner at half.
+    // " Teacup " at (464, 722) of the 2x art: trimmed, corner at half.
     const auto teacups = named(*game, "Teacup");
     ASSERT_EQ(teacups.size(), 1u);
     const rt::Rectangle b = teacups[0]->gfx()->bounds();
-    EXPECT_FLOAT_EQ(b.x, 101);
-    EXPECT_FLOAT_EQ(b.y, 356);
+    EXPECT_FLOAT_EQ(b.x, 232);
+    EXPECT_FLOAT_EQ(b.y, 361);
     // Socks has an alternate placement: only the entry with its own picture.
     const auto socks = named(*game, "Socks");
     ASSERT_EQ(socks.size(), 1u);
-    EXPECT_EQ(socks[0]->x, 76);
+    EXPECT_EQ(socks[0]->x, 800);
     EXPECT_TRUE(socks[0]->multiLocation);
     EXPECT_TRUE(named(*game, "Background_back").empty());
     // Level 0 has a foreground: drawn from "fg0" as the top picture.
@@ -275,8 +275,8 @@ TEST_F(GameLoadingTest, PlacementAndSideEdgesAtArtScaleTwo) {
     const auto teacups = named(*game, "Teacup");
     ASSERT_EQ(teacups.size(), 1u);
     const rt::Rectangle b = teacups[0]->gfx()->bounds();
-    EXPECT_FLOAT_EQ(b.x, 404);
-    EXPECT_FLOAT_EQ(b.y, 1424);
+    EXPECT_FLOAT_EQ(b.x, 928);
+    EXPECT_FLOAT_EQ(b.y, 1444);
 
     // The fitted scene is narrower than the screen: strips on both sides.
     const rt::Sprite* c = game->container();

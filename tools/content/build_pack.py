@@ -129,7 +129,10 @@ def build_one(args):
         comp.alpha_composite(clipart.half(pic), (fx // 2, fy // 2))
     buf = io.BytesIO()
     comp.convert("RGB").save(buf, "PNG")
-    return n, entries, buf.getvalue(), len(built["findables"])
+    sh = built["shares"]
+    stats = (f"{sum(v >= 0.85 for v in sh):2d} easy, {sum(v < 0.75 for v in sh):2d} hard, "
+             f"{1 - sum(sh) / len(sh):.2f} hidden on average, {len(built['front'])} pieces in front")
+    return n, entries, buf.getvalue(), (len(built["findables"]), stats)
 
 
 def write_scene_data(out, all_entries):
@@ -161,8 +164,8 @@ def main():
         os.makedirs(os.path.join(out, "levels", PLATFORM, f"{t}x"), exist_ok=True)
     with Pool(args.jobs) as pool:
         results = sorted(pool.map(build_one, [(n, out, args.cache) for n in todo]))
-    for n, _e, _t, count in results:
-        print(f"level {n:2d} {L.LEVELS[n]['title']:<22} {count} objects")
+    for n, _e, _t, (count, stats) in results:
+        print(f"level {n:2d} {L.LEVELS[n]['title']:<22} {count} objects: {stats}")
     if args.levels:
         for n, _e, thumb, _c in results:
             with open(os.path.join(out, f"preview{n}.png"), "wb") as fh:

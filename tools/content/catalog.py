@@ -9,7 +9,8 @@ for two objects of one name.
 # Longest side in pixels of the double-resolution art, by size class.
 SIZES = {"S": 130, "M": 172, "L": 226, "XL": 290}
 
-# (clip-art base name, display name, size class, tags)
+# (clip-art base name, display name, size class, tags); a name starting with
+# "@" is a picture drawn by the generator (drawn.py)
 OBJECTS = [
     # Food and kitchen
     ("an_apple_01", "Apple", "S", "kitchen picnic farm classroom"),
@@ -161,7 +162,7 @@ OBJECTS = [
     ("hiking_boot_jarno_vasama_", "Boot", "S", "camp forest winter"),
     ("joystick_black_red_petri_01", "Joystick", "S", "toys living"),
     ("kiddy_train_orlando_kara_", "Toy Train", "S", "toys nursery"),
-    ("knitting", "Ball of Yarn", "S", "living attic"),
+    ("@yarn_ball", "Ball of Yarn", "S", "living attic"),
     ("magic_hat_and_wand_nath_r", "Magic Hat", "S", "toys party attic"),
     ("maracas_ganson", "Maracas", "S", "music party"),
     ("robot_ganson", "Robot", "S", "toys science"),

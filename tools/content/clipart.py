@@ -56,7 +56,11 @@ class Renderer:
         os.makedirs(cache_dir, exist_ok=True)
 
     def _render_raw(self, key, box):
-        """The SVG rendered to fit a box x box square (aspect kept), as RGBA."""
+        """The SVG rendered to fit a box x box square (aspect kept), as RGBA.
+        Keys starting with "@" name pictures the generator draws itself."""
+        if key.startswith("@"):
+            import drawn
+            return drawn.PAINTERS[key](box)
         path = path_of(key)
         tag = hashlib.sha1(f"{path}|{box}".encode()).hexdigest()[:16]
         cached = os.path.join(self.cache_dir, f"{key[:40]}_{box}_{tag}.png")

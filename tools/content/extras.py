@@ -228,39 +228,37 @@ def startup_picture(w, h, renderer, with_title=True, seed=3):
     gd.ellipse([w * 0.05, h * 0.18, w * 0.95, h * 0.78], fill=110)
     glow = glow.filter(ImageFilter.GaussianBlur(w * 0.12))
     img.paste(Image.new("RGBA", (w, h), (240, 170, 100, 255)), (0, 0), glow)
-    # objects scattered around the edges, as silhouettes and in colour
-    keys = ["magnifying_glass_01", "chiave_architetto_france_01", "clessidra_architetto_fra_01",
-            "teapot_ganson", "45_rpm_record_gerald_g._01", "bussola_architetto_franc_01", "book_01",
-            "gramophone", "hurricane_lamp_ganson", "simple_teddy_bear_gerald_01", "umbrella",
-            "alarm_clock_mike_powers_" if "alarm_clock_mike_powers_" in clipart.index() else "analogue_clock_01"]
-    unit = w / 480.0
-    spots = [(0.14, 0.86), (0.86, 0.88), (0.5, 0.93), (0.1, 0.62), (0.9, 0.6), (0.28, 0.78), (0.72, 0.8),
-             (0.08, 0.38), (0.92, 0.35), (0.2, 0.98), (0.8, 1.0), (0.62, 0.7)]
-    for (fx, fy), key in zip(spots, keys):
-        pic = renderer.picture(key, int(unit * rng.uniform(80, 120)), rotation=rng.uniform(-25, 25))
+    # The menus are laid over this picture stretched to the screen: the main
+    # menu's entries take the middle (about 26% to 88% of the height, the
+    # left 85% of the width), the level pages' dots the bottom middle and the
+    # sound switches the bottom right. The title stays above the entries and
+    # the objects keep to the right edge, the bottom left and the top corners.
+    keys = ["hurricane_lamp_ganson", "bussola_architetto_franc_01", "45_rpm_record_gerald_g._01",
+            "magnifying_glass_01", "clessidra_architetto_fra_01", "teapot_ganson", "chiave_architetto_france_01"]
+    unit = min(w / 480.0, h / 800.0)
+    spots = [(0.92, 0.37, 64), (0.93, 0.56, 60), (0.92, 0.74, 64), (0.11, 0.935, 86), (0.23, 0.965, 60),
+             (0.09, 0.14, 60), (0.91, 0.14, 60)]
+    for (fx, fy, longest), key in zip(spots, keys):
+        pic = renderer.picture(key, int(unit * longest * rng.uniform(0.95, 1.1)), rotation=rng.uniform(-25, 25))
         x, y = int(w * fx - pic.width / 2), int(h * fy - pic.height / 2)
         sil = Image.new("RGBA", pic.size, (12, 20, 22, 255))
         sil.putalpha(pic.getchannel("A").point(lambda a: int(a * 0.55)))
         _composite(img, sil, x + int(6 * unit), y + int(8 * unit))
-        dim = Image.blend(Image.new("RGBA", pic.size, (0, 0, 0, 0)), pic, 1.0)
-        _composite(img, dim, x, y)
-    # moths flying across
-    for k in range(9):
-        size = int(unit * rng.uniform(34, 70))
+        _composite(img, pic, x, y)
+    # moths flying round the title
+    for fx, fy in ((0.3, 0.05), (0.7, 0.045), (0.08, 0.25), (0.92, 0.25)):
+        size = int(unit * rng.uniform(30, 42))
         m = moth(size).rotate(rng.uniform(-40, 40), resample=Image.Resampling.BICUBIC, expand=True)
-        x = int(w * rng.uniform(0.05, 0.85))
-        y = int(h * rng.uniform(0.34, 0.56))
-        _composite(img, m, x, y)
+        _composite(img, m, int(w * fx - m.width / 2), int(h * fy - m.height / 2))
     if with_title:
         d = ImageDraw.Draw(img)
-        f = ImageFont.truetype(FONT_BOLD, int(70 * unit))
-        top = min(h * 0.05, 40 * unit)
-        big = moth(int(100 * unit))
-        _composite(img, big, int(w / 2 - big.width / 2), int(top))
-        ty = top + 100 * unit + 40 * unit
-        text_center(d, (w / 2, ty), "Copper", f, COPPER_LIGHT, shadow=(20, 10, 5), stroke=int(3 * unit),
+        # the choice pages' panels start at 23% of the height: the title ends above
+        f = ImageFont.truetype(FONT_BOLD, int(54 * unit))
+        big = moth(int(0.06 * h))
+        _composite(img, big, int(w / 2 - big.width / 2), int(0.012 * h))
+        text_center(d, (w / 2, 0.115 * h), "Copper", f, COPPER_LIGHT, shadow=(20, 10, 5), stroke=int(3 * unit),
                     stroke_fill=COPPER_DARK)
-        text_center(d, (w / 2, ty + 80 * unit), "Moths", f, COPPER_LIGHT, shadow=(20, 10, 5),
+        text_center(d, (w / 2, 0.185 * h), "Moths", f, COPPER_LIGHT, shadow=(20, 10, 5),
                     stroke=int(3 * unit), stroke_fill=COPPER_DARK)
     return img.convert("RGB")
 
@@ -498,6 +496,9 @@ def build_all(out, thumbs_full, cache):
     # the shared textures the screens ask the asset manager for
     save_png(token(), os.path.join(ui, "token.png"))
     save_png(story_corner(), os.path.join(ui, "storyCorner.png"))
+    import icons
+    for name, paint in icons.ICONS.items():
+        save_png(paint(), os.path.join(ui, name + ".png"))
     sheet, rects = atlas.pack(slot_symbols(renderer), max_width=512)
     save_png(sheet, os.path.join(ui, "slots.png"))
     with open(os.path.join(ui, "slots.xml"), "w", encoding="utf-8") as fh:

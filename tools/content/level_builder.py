@@ -1,5 +1,8 @@
-"""Builds one level: paints its set, places the objects with fair overlaps,
-and returns the scene entries, the pictures of its atlas and its layers."""
+"""Builds one level: paints its set, places the objects (hard finds first,
+smaller and tinted, easy finds last and whole), stands clutter in front of
+the medium and hard finds, checks at 1x that every find stays at least half
+in view, and returns the scene entries, the pictures of its atlas and its
+layers."""
 
 import math
 import random
@@ -14,9 +17,38 @@ import scenes
 
 W, H = scenes.W, scenes.H
 Q = 4  # the occupancy grid works on 4 x 4 scene-unit cells
-MIN_VISIBLE = 0.72  # share of every findable object that stays uncovered
+MIN_VISIBLE = 0.72  # visible share kept by pieces placed without a tier (the front scenery)
 FINDABLES = 24
 DECOYS = 24
+MIN_OPAQUE_1X = 340  # opaque pixels (alpha >= 128) of every findable at 1x; the pack test asks 300
+EXACT_FLOOR = 0.53  # exact unobscured share at 1x; the pack test asks 0.5
+
+
+# How hard the finds of a level are. Every level mixes easy finds (whole and
+# in full colour, drawn last so nothing covers them) with medium and hard ones
+# (smaller, tinted towards what lies around them, tucked behind scenery and
+# other objects); the share of hard finds and how far they hide grows from
+# the first level to the last.
+class Tier:
+    def __init__(self, name, size, tint, floor, target, overlap):
+        self.name = name
+        self.size = size  # scale of the object's usual size
+        self.tint = tint  # share of the surrounding colour mixed into the picture
+        self.floor = floor  # visible share it never falls below (occupancy grid)
+        self.target = target  # visible share the cover pass aims at
+        self.overlap = overlap  # share of itself it may lay over earlier objects
+
+
+def tiers_for(n):
+    t = n / max(1, len(L.LEVELS) - 1)
+    hard = Tier("hard", 0.80 - 0.10 * t, 0.22 + 0.22 * t, 0.58, 0.64 - 0.05 * t, 0.04)
+    medium = Tier("medium", 0.92 - 0.04 * t, 0.08 + 0.12 * t, 0.66, 0.78 - 0.04 * t, 0.12)
+    easy = Tier("easy", 1.0, 0.0, 0.90, 1.0, 0.20)
+    n_hard = round(5 + 7 * t)
+    n_medium = round(6 + 2 * t)
+    n_easy = FINDABLES - n_hard - n_medium
+    # drawn in this order: the hard finds lie lowest
+    return [hard] * n_hard + [medium] * n_medium + [easy] * n_easy
 
 
 class Ctx:
@@ -35,6 +67,9 @@ class Placed:
         self.gbox = (gx0, gy0, gx0 + gw, gy0 + gh)
         self.area = max(1, int(self.mask.sum()))
         self.visible = self.mask.copy()
+        self.floor = MIN_VISIBLE
+        self.place_min = 0.9  # visible share after the foreground when placed
+        self.tier = None
 
     def visible_share(self):
         return self.visible.sum() / self.area
@@ -132,7 +167,7 @@ class Layout:
         """Adds p on top if every object stays visible enough. Returns the
         share of p's area that overlaps earlier objects, or None."""
         self._apply_fg(p)
-        if strict and p.visible_share() < 0.9:
+        if strict and p.visible_share() < p.place_min:
             return None
         overlap = 0
         changes = []
@@ -145,7 +180,7 @@ class Layout:
             if n == 0:
                 continue
             overlap += n
-            if strict and (o.visible.sum() - n) / o.area < MIN_VISIBLE:
+            if strict and (o.visible.sum() - n) / o.area < o.floor:
                 return None
             changes.append((tv, cm))
         for tv, cm in changes:
@@ -159,7 +194,7 @@ class Layout:
         probe.__dict__.update(p.__dict__)
         probe.visible = p.visible.copy()
         self._apply_fg(probe)
-        if probe.visible_share() < 0.9:
+        if probe.visible_share() < p.place_min:
             return None
         overlap = 0
         for o in self.items:
@@ -167,10 +202,34 @@ class Layout:
             if tv is None:
                 continue
             n = int((tv & cm).sum())
-            if n and (o.visible.sum() - n) / o.area < MIN_VISIBLE:
+            if n and (o.visible.sum() - n) / o.area < o.floor:
                 return None
             overlap += n
         return overlap / p.area
+
+    def cover_effect(self, c):
+        """The visible shares a cover piece c (drawn in front of every
+        object) would leave, by object index, or None when one would fall
+        below its floor."""
+        out = {}
+        for i, o in enumerate(self.items):
+            tv, cm = _cover(o, c)
+            if tv is None:
+                continue
+            n = int((tv & cm).sum())
+            if n == 0:
+                continue
+            share = (o.visible.sum() - n) / o.area
+            if share < o.floor:
+                return None
+            out[i] = share
+        return out
+
+    def add_cover(self, c):
+        for o in self.items:
+            tv, cm = _cover(o, c)
+            if tv is not None:
+                tv &= ~cm
 
 
 def _zones_for(obj_name, size_class, zones):
@@ -193,7 +252,7 @@ def _zone_weight(z):
     return (z[3] - z[1]) * (z[4] - z[2]) / 80000.0
 
 
-def place_object(layout, ctx, key, name, size, zones, rng, strict=True, tries=3):
+def place_object(layout, ctx, key, name, size, zones, rng, strict=True, tries=3, tier=None):
     """Finds a spot for one object. Returns the Placed item or None."""
     usable = [z for z in zones]
     if not usable:
@@ -204,12 +263,24 @@ def place_object(layout, ctx, key, name, size, zones, rng, strict=True, tries=3)
         rot = _rotation_for(zone[0], rng)
         flip = rng.random() < 0.4
         pic = _pad_even(ctx.renderer.picture(key, size, rotation=rot, flip=flip))
+        if tier is not None:
+            # small finds still get enough pixels to be seen and tapped
+            grow = 0
+            while opaque_1x(pic) < MIN_OPAQUE_1X and grow < 8:
+                size = int(size * 1.12) + 1
+                grow += 1
+                pic = _pad_even(ctx.renderer.picture(key, size, rotation=rot, flip=flip))
+        want = tier.overlap if tier is not None else 0.10
         best = None
         for _ in range(28):
             pos = _candidate(zone, pic, rng)
             if pos is None:
                 break
             p = Placed(name, pic, *pos)
+            if tier is not None:
+                p.tier = tier
+                p.floor = tier.floor
+                p.place_min = max(tier.target, tier.floor + 0.04)
             share = layout.fits(p) if strict else 0.0
             if share is None:
                 continue
@@ -217,7 +288,7 @@ def place_object(layout, ctx, key, name, size, zones, rng, strict=True, tries=3)
             # is kept down so the objects spread over the whole scene
             cx, cy = p.x + pic.width / 2, p.y + pic.height / 2
             crowd = sum(1 for ox, oy in layout.centres if (ox - cx) ** 2 + (oy - cy) ** 2 < 190 ** 2)
-            score = abs(share - 0.10) + 0.06 * crowd + rng.uniform(0, 0.04)
+            score = abs(share - want) + 0.06 * crowd + rng.uniform(0, 0.04)
             if best is None or score < best[0]:
                 best = (score, p)
         if best is not None:
@@ -226,6 +297,140 @@ def place_object(layout, ctx, key, name, size, zones, rng, strict=True, tries=3)
             layout.centres.append((p.x + p.pic.width / 2, p.y + p.pic.height / 2))
             return p
     return None
+
+
+def opaque_1x(pic):
+    """Pixels of the 1x picture with alpha of at least 128."""
+    return int((np.asarray(clipart.half(pic).getchannel("A")) >= 128).sum())
+
+
+def colour_around(cv, p):
+    """The mean colour of the painted set around and under an object."""
+    pad_x, pad_y = p.pic.width // 4, p.pic.height // 4
+    box = [max(0, p.x - pad_x), max(0, p.y - pad_y), min(W, p.x + p.pic.width + pad_x),
+           min(H, p.y + p.pic.height + pad_y)]
+    crop = cv.img.crop(tuple(int(v * 2) for v in box)).resize((16, 16), Image.Resampling.BOX)
+    return np.asarray(crop, np.float32).reshape(-1, 3).mean(axis=0)
+
+
+def tinted(pic, colour, k):
+    """The picture with a share k of `colour` mixed into every pixel; the
+    shape (alpha) stays as it is."""
+    arr = np.asarray(pic, np.float32).copy()
+    arr[..., :3] = arr[..., :3] * (1 - k) + colour[None, None, :] * k
+    return Image.fromarray(np.clip(arr + 0.5, 0, 255).astype(np.uint8), "RGBA")
+
+
+def place_covers(layout, ctx, findables, specs, rng):
+    """Stands a piece of clutter in front of each medium and hard find that
+    shows more than its tier wants, so that it is partly hidden without any
+    find falling below its floor. Returns the pieces, in drawing order."""
+    covers = []
+    k = 0
+    index = {id(o): i for i, o in enumerate(layout.items)}
+    for o in findables:
+        if o.tier is None or o.tier.name == "easy" or k >= len(specs):
+            continue
+        if o.visible_share() <= o.tier.target + 0.04:
+            continue
+        i = index[id(o)]
+        best = None
+        for _attempt in range(5 if o.tier.name == "hard" else 3):
+            if k >= len(specs):
+                break
+            key, _cls = specs[k]
+            k += 1
+            longest = max(110, int(max(o.pic.width, o.pic.height) * rng.uniform(0.85, 1.25)))
+            pic = _pad_even(ctx.renderer.picture(key, longest, rotation=rng.uniform(-8, 8),
+                                                 flip=rng.random() < 0.5))
+            for _ in range(40):
+                cx = o.x + o.pic.width / 2 + rng.uniform(-1, 1) * (o.pic.width + pic.width) / 2 * 0.7
+                bottom = o.y + o.pic.height * rng.uniform(0.95, 1.3)
+                x = min(max(cx - pic.width / 2, 0), W - pic.width)
+                y = min(max(bottom - pic.height, 0), H - pic.height)
+                c = Placed(f"cover_{len(covers)}", pic, _even(x), _even(y))
+                effect = layout.cover_effect(c)
+                if effect is None or i not in effect:
+                    continue
+                if any(layout.items[j].tier is not None and layout.items[j].tier.name == "easy" for j in effect):
+                    continue
+                score = abs(effect[i] - o.tier.target)
+                for j, share in effect.items():
+                    t = layout.items[j].tier
+                    if j != i and t is not None:
+                        score += max(0.0, t.target - share)
+                if best is None or score < best[0]:
+                    best = (score, c, effect[i])
+            if best is not None and best[2] < o.visible_share() - 0.08:
+                break
+        if best is None or best[2] >= o.visible_share() - 0.08:
+            continue
+        c = best[1]
+        c.name = f"cover_{len(covers)}"
+        layout.add_cover(c)
+        covers.append(c)
+    return covers
+
+
+def exact_check(n, findables, front, ghost, fg):
+    """Measures at 1x, pixel by pixel, the share of every find that nothing
+    drawn after it covers (alpha >= 128 on both sides), drops cover pieces
+    that leave a find below EXACT_FLOOR, and returns the shares."""
+    w1, h1 = W // 2, H // 2
+
+    def mask_of(p):
+        return np.asarray(clipart.half(p.pic).getchannel("A")) >= 128
+
+    def measure():
+        covered = np.zeros((h1, w1), bool)
+        if fg is not None:
+            pic, fx, fy = fg
+            m = np.asarray(clipart.half(pic).getchannel("A")) >= 128
+            _stamp(covered, m, fx // 2, fy // 2)
+        if ghost is not None:
+            _stamp(covered, mask_of(ghost), ghost.x // 2, ghost.y // 2)
+        for p in reversed(front):
+            _stamp(covered, mask_of(p), p.x // 2, p.y // 2)
+        shares = []
+        for p in reversed(findables):
+            m = mask_of(p)
+            x0, y0 = p.x // 2, p.y // 2
+            sub = covered[y0:y0 + m.shape[0], x0:x0 + m.shape[1]]
+            hidden = int((m[:sub.shape[0], :sub.shape[1]] & sub).sum())
+            shares.append(1 - hidden / max(1, int(m.sum())))
+            _stamp(covered, m, x0, y0)
+        return list(reversed(shares))
+
+    for _round in range(80):
+        shares = measure()
+        low = [i for i, v in enumerate(shares) if v < EXACT_FLOOR]
+        if not low:
+            return shares
+        o = findables[low[0]]
+        culprits = [c for c in front if c.name.startswith("cover_") and _boxes_meet(o, c)]
+        if culprits:
+            front.remove(culprits[-1])
+        elif findables[-1] is not o:
+            # hidden by finds drawn after it (thin shapes fool the coarse
+            # grid): it is drawn above the other finds instead
+            findables.remove(o)
+            findables.append(o)
+        else:
+            raise RuntimeError(f"level {n}: '{o.name}' shows only {shares[low[0]]:.2f}")
+    raise RuntimeError(f"level {n}: the covers could not be settled")
+
+
+def _stamp(covered, m, x0, y0):
+    h, w = covered.shape
+    x1, y1 = min(w, x0 + m.shape[1]), min(h, y0 + m.shape[0])
+    if x1 <= x0 or y1 <= y0:
+        return
+    covered[y0:y1, x0:x1] |= m[:y1 - y0, :x1 - x0]
+
+
+def _boxes_meet(a, b):
+    return not (a.x + a.pic.width <= b.x or b.x + b.pic.width <= a.x or a.y + a.pic.height <= b.y or
+                b.y + b.pic.height <= a.y)
 
 
 def shadow_picture(w, h):
@@ -285,9 +490,11 @@ def build_level(n, ctx):
     chosen_names = set()
     findable_specs = pool[:FINDABLES + 10]
     decoy_specs = [o for o in pool[FINDABLES + 10:]]
+    used_decoys = 0
     for key, name, cls, _t in decoy_specs:
         if decoy_count >= DECOYS:
             break
+        used_decoys += 1
         size = int(catalog.SIZES[cls] * rng.uniform(0.8, 1.05))
         p = place_object(decoy_layout, ctx, key, name, size, _zones_for(name, cls, zones), rng,
                          strict=False, tries=1)
@@ -299,13 +506,18 @@ def build_level(n, ctx):
     layout = Layout(fg_mask)
     layout.centres = list(decoy_layout.centres)
     findables = []
+    tiers = tiers_for(n)
     for key, name, cls, _t in findable_specs:
         if len(findables) >= FINDABLES:
             break
-        size = int(catalog.SIZES[cls] * rng.uniform(0.88, 1.12))
-        p = place_object(layout, ctx, key, name, size, _zones_for(name, cls, zones), rng)
+        tier = tiers[len(findables)]
+        size = int(catalog.SIZES[cls] * rng.uniform(0.88, 1.12) * tier.size)
+        p = place_object(layout, ctx, key, name, size, _zones_for(name, cls, zones), rng, tier=tier)
         if p is None:
             continue
+        if tier.tint > 0:
+            # the find takes on some of the colour around it
+            p.pic = tinted(p.pic, colour_around(cv, p), tier.tint)
         findables.append(p)
         chosen_names.add(name)
     if len(findables) < 20:
@@ -330,6 +542,14 @@ def build_level(n, ctx):
                 front.append(p)
                 break
 
+    # things standing in front of the medium and hard finds, so they are
+    # only partly seen: clutter of the level's own kind and, outdoors, plants
+    cover_specs = [(key, cls) for key, _name, cls, _t in decoy_specs[used_decoys:]]
+    if plan["kind"] == "outdoor":
+        plants = [(catalog.SCENERY[k], "M") for k in ("fern", "flower_red", "flower_blue", "flower_lilac")]
+        cover_specs = [x for pair in zip(plants * 8, cover_specs) for x in pair]
+    covers = place_covers(layout, ctx, findables, cover_specs, rng)
+    front += covers
     # the ghost: it must not hide objects while it shows
     ghost = None
     gname = plan.get("ghost")
@@ -347,7 +567,8 @@ def build_level(n, ctx):
                 ghost = p
                 break
 
-    return dict(plan=plan, bg=bg, fg=fg, findables=findables, front=front, ghost=ghost, rng=rng)
+    shares = exact_check(n, findables, front, ghost, fg)
+    return dict(plan=plan, bg=bg, fg=fg, findables=findables, front=front, ghost=ghost, rng=rng, shares=shares)
 
 
 def _scenery_key(plan, field):

@@ -1,5 +1,7 @@
 #include "wrapper/shell/DesktopStartupServices.hpp"
 
+#include "wrapper/services/WrapperTools.hpp"
+
 #include "runtime/Application.hpp"
 #include "runtime/Log.hpp"
 
@@ -10,7 +12,7 @@ namespace wr {
 DesktopStartupServices::DesktopStartupServices(rt::Application& app) : m_app(app) {}
 
 void DesktopStartupServices::deviceLog(const std::string& tag, const std::string& text) {
-    rt::log("[" + tag + "] " + text);
+    WrapperTools::logDebug(tag, text);
 }
 
 void DesktopStartupServices::sizeFirstWindow(std::optional<int> width, std::optional<int> height) {

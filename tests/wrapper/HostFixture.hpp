@@ -383,7 +383,10 @@ protected:
     wr::SingleAppController& makeController() {
         controller = std::make_unique<wr::SingleAppController>(app->stage(), rt::Rectangle{0, 0, 480, 800}, *context,
                                                                env);
-        host().log = [this](const std::string& t, int level) { logLines.push_back((level >= 2 ? "E:" : "") + t); };
+        controller->log = [this](const std::string& t, int level) {
+            logLines.push_back((level >= 2 ? "E:" : "") + t);
+        };
+        host().log = controller->log;
         host().gameServicesAPI = gameServices;
         return *controller;
     }

@@ -179,7 +179,12 @@ TEST_F(ScriptedModules, FilesThatAreNoModulesGiveOneErrorLine) {
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(std::string(CM_TEST_DATA_DIR) + "/bridge/not-a-module.so", dir / "libgarbage_module.so",
                                std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(CM_RUNTIME_LIBRARY, dir / "libnoentry_module.so",
+    // A real shared library without the entry point: a copy of SDL's (a
+    // second copy of an instrumented library of ours would trip the
+    // sanitizers' duplicate-global check).
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&SDL_GetVersion), &info), 0);
+    std::filesystem::copy_file(info.dli_fname, dir / "libnoentry_module.so",
                                std::filesystem::copy_options::overwrite_existing);
     env.modules = std::make_shared<wr::ModuleFolder>(dir);
     makeController();

@@ -72,6 +72,10 @@ const AppPurchasePageLinks* AppContext::findDirectLink(const std::string& packag
     return nullptr;
 }
 
+// The class's key function: its type information (which sanitized builds
+// need for the root's fields) is emitted with it.
+KTGameWrapper::~KTGameWrapper() = default;
+
 KTGameWrapper* KTGameWrapper::instance = nullptr;
 std::unique_ptr<AppContext> KTGameWrapper::ctx;
 std::shared_ptr<AppController> KTGameWrapper::appController;

@@ -55,6 +55,8 @@ struct FailureCase {
     bool statistic8;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class BindingFailures : public Binding, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(BindingFailures, LogsItsLineAndGoesOn) {
@@ -129,6 +131,11 @@ struct PlacementCase {
     bool exact;
     int yOffset;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.stageW << "x" << c.stageH;
+    for (const auto& [k, v] : c.settings) *os << " " << k << "=" << v;
+}
 
 class Placement : public Binding, public ::testing::WithParamInterface<PlacementCase> {};
 

@@ -17,6 +17,9 @@ struct CallCase {
     Lines services;  // the journal, exactly
 };
 
+// Readable names for the cases in test listings.
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.method; }
+
 class BoundHost : public FakeModuleFixture {
 protected:
     void SetUp() override {
@@ -165,6 +168,8 @@ struct CommandCase {
     Lines services;  // the journal starts with these
     const char* logLine;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.command; }
 
 class Commands : public BoundHost {};
 class CommandTable : public BoundHost, public ::testing::WithParamInterface<CommandCase> {};
@@ -384,6 +389,8 @@ struct FanOutCase {
     const char* state;
     Lines sequence;
 };
+
+void PrintTo(const FanOutCase& c, std::ostream* os) { *os << c.state; }
 
 class FanOut : public BoundHost, public ::testing::WithParamInterface<FanOutCase> {};
 

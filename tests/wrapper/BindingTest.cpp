@@ -261,6 +261,18 @@ TEST_F(Binding, QuitInsideTheGamesOwnStartStopsTheBindingSafely) {
     EXPECT_EQ(fake.destroyed, 1) << "then, on a later timer turn, it is destroyed";
 }
 
+TEST_F(Binding, LoadingAnotherGameShutsTheHostedOneDownFirst) {
+    boundGame();
+    host().loadGame("second");
+    EXPECT_EQ(journal.lines.front(), "game<ktwGameQuitting");
+    frames(1);
+    EXPECT_EQ(fake.destroyed, 1);
+    EXPECT_TRUE(journal.has("library.close(hidden_objects)"));
+    EXPECT_TRUE(journal.has("library.open(second)"));
+    EXPECT_TRUE(host().apiProxy());
+    EXPECT_EQ(app->stage().numChildren(), 1) << "one loader on the stage";
+}
+
 TEST_F(Binding, TheIosContextLoadsIntoTheSharedDomain) {
     context->platform = wr::PlatformType::IOS;
     makeController().start();

@@ -105,6 +105,9 @@ void GameWrapper::debug(const std::string& line) const { textDebug(line); }
 
 void GameWrapper::loadGame(const std::string& url) {
     debug("Loading game:" + url);
+    // One module at a time: one still hosted (or a splash still up) is shut
+    // down first, so that nothing of it is left behind unreleased.
+    if (m_module || m_showingSplash) shutdownGame();
     m_gameURL = url;
     if (context->skipSplash)
         startModuleLoad();

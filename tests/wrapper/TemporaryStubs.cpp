@@ -1,4 +1,4 @@
-// Temporary stand-ins for the shell pieces that are built in parallel (the
+// Temporary stand-ins for shell code that is written in parallel (the
 // descriptor settings, the store context and the root's statics), so that
 // the host's tests link before they land. Delete this file when they do.
 

@@ -7,7 +7,11 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+
+#include "runtime/Texture.hpp"
 
 namespace host_test {
 namespace {
@@ -216,6 +220,63 @@ TEST_F(ScriptedModules, FilesThatAreNoModulesGiveOneErrorLine) {
     EXPECT_TRUE(journal.starting("gamedata.").empty()) << "no ktGameReady, no statistic 8";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+long residentKb() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer keeps freed memory in quarantine: resident memory says
+// nothing there, and each cycle is slow.
+constexpr bool kMeasureMemory = false;
+constexpr int kCycles = 10;
+#else
+constexpr bool kMeasureMemory = true;
+constexpr int kCycles = 50;
+#endif
+
+// Fifty load-quit cycles of the real game leave live textures and resident
+// memory flat: every load really goes again (printed for the record).
+TEST_F(GameModule, FiftyLoadQuitCyclesStayFlat) {
+    makeController();
+    double slowestBindMs = 0;
+    auto cycle = [&] {
+        host().loadGame(wr::GameWrapper::GAME_URL);
+        // The turn that opens, places and binds the module (the game's own
+        // start runs inside the binding).
+        const auto t0 = std::chrono::steady_clock::now();
+        frames(1);
+        slowestBindMs = std::max(
+            slowestBindMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        frames(9);
+        ASSERT_TRUE(host().apiProxy());
+        host().shutdownGame();
+        frames(1);
+        ASSERT_FALSE(residentInProcess(gamePath()));
+    };
+    for (int i = 0; i < 5; ++i) cycle();
+    const int textures = rt::Texture::liveCount();
+    const long rss = residentKb();
+    for (int i = 5; i < kCycles; ++i) cycle();
+    std::printf("after 5 cycles: %d textures, %ld kB resident; after %d: %d textures, %ld kB resident; slowest "
+                "load and bind %.1f ms\n",
+                textures, rss, kCycles, rt::Texture::liveCount(), residentKb(), slowestBindMs);
+    EXPECT_EQ(rt::Texture::liveCount(), textures);
+    if (kMeasureMemory) {
+        EXPECT_LT(residentKb() - rss, 16 * 1024) << "resident memory grew";
+    }
 }
 
 }  // namespace

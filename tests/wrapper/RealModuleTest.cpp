@@ -1,0 +1,283 @@
+// The host with real module files: the game module the project builds,
+// loaded, bound, played a few frames, paused, resumed, sent Back, quit from
+// inside its own command, unloaded and loaded again; and the bridge's
+// scripted test modules for the code domains and the failing files.
+
+#include "HostFixture.hpp"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/Texture.hpp"
+
+namespace host_test {
+namespace {
+
+bool residentInProcess(const std::string& path) {
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!h) return false;
+    dlclose(h);
+    return true;
+}
+
+SDL_Event key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what, Uint32 window = 1) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = window;
+    return e;
+}
+
+void click(rt::Application& app, int x, int y) {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = x;
+    down.button.y = y;
+    app.handleEvent(down);
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    app.handleEvent(up);
+}
+
+class GameModule : public HostFixture {
+protected:
+    std::string gamePath() const { return wr::ModuleFolder(CM_GAME_MODULE_DIR).pathFor("hidden_objects").string(); }
+};
+
+TEST_F(GameModule, PlaysPausesGoesBackQuitsFromInsideAndLoadsAgain) {
+    auto& c = makeController();
+    c.start();
+    frames(120);
+    ASSERT_TRUE(host().apiProxy()) << ::testing::PrintToString(logLines);
+    ASSERT_EQ(journal.starting("gamedata.comboGameLoaded(air.").size(), 1u);
+    EXPECT_TRUE(journal.has("gamedata.logStat(8,,null,null)"));
+    EXPECT_TRUE(journal.has("retention.receiveGameState(main_menu)")) << "the game reported its menu";
+    EXPECT_TRUE(host().gameLoader()->visible());
+
+    // Focus away and back: the pause at once, the resume 250 ms later.
+    c.focus().observe(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    frames(2);
+    EXPECT_FALSE(c.stageActive());
+    c.focus().observe(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    frames(20);
+    EXPECT_TRUE(c.stageActive());
+    EXPECT_TRUE(journal.has("overlays.onActivate()"));
+
+    // The game takes Back: on its main menu, Back opens the quit
+    // confirmation, whose "Yes" asks the host to quit from inside the game's
+    // own touch handler.
+    app->handleEvent(key(SDLK_ESCAPE));
+    EXPECT_FALSE(journal.has("platform.defaultBackAction()"));
+    frames(2);
+    click(*app, static_cast<int>(480 * 0.15 + 20), static_cast<int>(800 * 0.45f + 20));
+    EXPECT_TRUE(journal.has("gamedata.unloadComboGame()"));
+    EXPECT_TRUE(logged("Game Quit."));
+    EXPECT_TRUE(journal.has("platform.quitApplication()"));
+    EXPECT_TRUE(residentInProcess(gamePath())) << "still running its own call";
+    frames(2);
+    EXPECT_FALSE(residentInProcess(gamePath()));
+    EXPECT_FALSE(host().apiProxy());
+
+    host().loadGame(wr::GameWrapper::GAME_URL);
+    frames(60);
+    EXPECT_TRUE(host().apiProxy());
+    EXPECT_EQ(journal.starting("gamedata.comboGameLoaded(air.").size(), 2u);
+    frames(30);
+}
+
+// The scripted module's record of what it saw, read through its own class.
+std::vector<std::string> scriptEvents(const std::string& path) {
+    std::vector<std::string> out;
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!h) return out;
+    void* symbol = dlsym(h, CM_MODULE_ENTRY_SYMBOL);
+    CmModuleEntryFunction fn = nullptr;
+    std::memcpy(&fn, &symbol, sizeof symbol);
+    dararevir::ClassHandle* script = fn ? fn()->findClass("cm.test.BridgeScript") : nullptr;
+    if (script) {
+        const Value events = script->get("events");
+        for (std::size_t i = 0; i < events.asList().size(); ++i) out.push_back(events.asList()[i].asText());
+    }
+    dlclose(h);
+    return out;
+}
+
+class ScriptedModules : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        env.modules = std::make_shared<wr::ModuleFolder>(CM_TEST_MODULE_DIR);
+    }
+    std::string path(const std::string& name) const {
+        return wr::ModuleFolder(CM_TEST_MODULE_DIR).pathFor(name).string();
+    }
+    // The scripted game quits when it is sent Back.
+    void quitByBack() {
+        app->handleEvent(key(SDLK_ESCAPE));
+        frames(1);
+    }
+};
+
+TEST_F(ScriptedModules, AFreshDomainPerLoadGivesAFreshBridge) {
+    makeController();
+    host().loadGame("cm_bridge_test");
+    frames(1);
+    ASSERT_TRUE(host().apiProxy());
+    quitByBack();
+    EXPECT_FALSE(residentInProcess(path("cm_bridge_test")));
+    host().loadGame("cm_bridge_test");
+    frames(1);
+    const auto events = scriptEvents(path("cm_bridge_test"));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "hosted"), 1);
+    EXPECT_EQ(journal.count("gamedata.comboGameLoaded(air.test.module)"), 2u);
+}
+
+TEST_F(ScriptedModules, TheIosContextKeepsTheModuleAndItsClassState) {
+    context->platform = wr::PlatformType::IOS;
+    makeController();
+    host().loadGame("cm_bridge_test");
+    frames(1);
+    ASSERT_TRUE(host().apiProxy());
+    quitByBack();
+    EXPECT_TRUE(residentInProcess(path("cm_bridge_test")));
+    host().loadGame("cm_bridge_test");
+    frames(1);
+    EXPECT_TRUE(host().apiProxy());
+    // The first load's record survived, and the second handshake completed.
+    const auto events = scriptEvents(path("cm_bridge_test"));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "hosted"), 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ktwContainerReady"), 2);
+    EXPECT_EQ(journal.count("gamedata.comboGameLoaded(air.test.module)"), 2u);
+    host().shutdownGame();
+    frames(1);
+}
+
+TEST_F(ScriptedModules, AModuleWithoutTheBridgeIsShownAndRunsAlone) {
+    makeController();
+    host().loadGame("cm_plain_test");
+    frames(2);
+    EXPECT_FALSE(host().apiProxy());
+    ASSERT_TRUE(host().gameLoader());
+    EXPECT_TRUE(host().gameLoader()->visible());
+    EXPECT_TRUE(logged("E:The game module 'plain_test' has no class com.marrowfen.dararevir.DARareVIR; it runs "
+                       "without the wrapper's services"));
+    EXPECT_TRUE(journal.starting("gamedata.").empty());
+    host().shutdownGame();
+    frames(1);
+    EXPECT_FALSE(residentInProcess(path("cm_plain_test")));
+}
+
+TEST_F(ScriptedModules, FilesThatAreNoModulesGiveOneErrorLine) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cm-modules-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::string(CM_TEST_DATA_DIR) + "/bridge/not-a-module.so", dir / "libgarbage_module.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    // A real shared library without the entry point: a copy of SDL's (a
+    // second copy of an instrumented library of ours would trip the
+    // sanitizers' duplicate-global check).
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&SDL_GetVersion), &info), 0);
+    std::filesystem::copy_file(info.dli_fname, dir / "libnoentry_module.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    env.modules = std::make_shared<wr::ModuleFolder>(dir);
+    makeController();
+    struct Case {
+        std::string name;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"missing", "E:[ERROR] could not load game:no module file " + (dir / "libmissing_module.so").string()},
+        {"../evil", "E:[ERROR] could not load game:refused module name '../evil' (letters, digits, '_' and '-' only)"},
+        {"noentry", "E:[ERROR] could not load game:" + (dir / "libnoentry_module.so").string() +
+                        " has no entry point cm_module_entry"},
+        {"garbage", "E:[ERROR] could not load game:" + (dir / "libgarbage_module.so").string() + ": "},
+    };
+    for (const Case& c : cases) {
+        logLines.clear();
+        host().loadGame(c.name);
+        frames(1);
+        const auto errors = std::count_if(logLines.begin(), logLines.end(),
+                                          [](const std::string& l) { return l.rfind("E:", 0) == 0; });
+        EXPECT_EQ(errors, 1) << c.name;
+        EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
+                                [&](const std::string& l) { return l.rfind(c.line, 0) == 0; }))
+            << c.name << ": " << ::testing::PrintToString(logLines);
+        EXPECT_FALSE(host().apiProxy());
+        host().shutdownGame();
+        frames(1);
+    }
+    EXPECT_TRUE(journal.starting("gamedata.").empty()) << "no ktGameReady, no statistic 8";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+long residentKb() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer keeps freed memory in quarantine: resident memory says
+// nothing there, and each cycle is slow.
+constexpr bool kMeasureMemory = false;
+constexpr int kCycles = 10;
+#else
+constexpr bool kMeasureMemory = true;
+constexpr int kCycles = 50;
+#endif
+
+// Fifty load-quit cycles of the real game leave live textures and resident
+// memory flat: every load really goes again (printed for the record).
+TEST_F(GameModule, FiftyLoadQuitCyclesStayFlat) {
+    makeController();
+    double slowestBindMs = 0;
+    auto cycle = [&] {
+        host().loadGame(wr::GameWrapper::GAME_URL);
+        // The turn that opens, places and binds the module (the game's own
+        // start runs inside the binding).
+        const auto t0 = std::chrono::steady_clock::now();
+        frames(1);
+        slowestBindMs = std::max(
+            slowestBindMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        frames(9);
+        ASSERT_TRUE(host().apiProxy());
+        host().shutdownGame();
+        frames(1);
+        ASSERT_FALSE(residentInProcess(gamePath()));
+    };
+    for (int i = 0; i < 5; ++i) cycle();
+    const int textures = rt::Texture::liveCount();
+    const long rss = residentKb();
+    for (int i = 5; i < kCycles; ++i) cycle();
+    std::printf("after 5 cycles: %d textures, %ld kB resident; after %d: %d textures, %ld kB resident; slowest "
+                "load and bind %.1f ms\n",
+                textures, rss, kCycles, rt::Texture::liveCount(), residentKb(), slowestBindMs);
+    EXPECT_EQ(rt::Texture::liveCount(), textures);
+    if (kMeasureMemory) {
+        EXPECT_LT(residentKb() - rss, 16 * 1024) << "resident memory grew";
+    }
+}
+
+}  // namespace
+}  // namespace host_test

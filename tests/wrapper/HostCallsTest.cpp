@@ -171,7 +171,7 @@ struct CommandCase {
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.command; }
 
-class Commands : public BoundHost {};
+class HostCommands : public BoundHost {};
 class CommandTable : public BoundHost, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(CommandTable, HostActionThenBroadcast) {
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Game Quit."}),
     [](const auto& info) { return std::string(info.param.command) + "_" + std::to_string(info.index); });
 
-TEST_F(Commands, AFailingHandlerIsLoggedAndTheBroadcastStillRuns) {
+TEST_F(HostCommands, AFailingHandlerIsLoggedAndTheBroadcastStillRuns) {
     struct Throwing final : wr::IGameDataService {
         void logStat(int, const std::string&, const Value&, const Value&) override {}
         void subscribe(const std::string&, const std::string&, const Value&, const Value&) override {}
@@ -237,7 +237,7 @@ TEST_F(Commands, AFailingHandlerIsLoggedAndTheBroadcastStillRuns) {
     EXPECT_TRUE(heard);
 }
 
-TEST_F(Commands, RatingPromptCountsOnlyWhereSupported) {
+TEST_F(HostCommands, RatingPromptCountsOnlyWhereSupported) {
     rateBox->supported = true;
     fake.bridge.callback("customCommand", "g", {"incrementRateBox"});
     EXPECT_TRUE(journal.has("rateBox.incrementEventCount()"));
@@ -245,7 +245,7 @@ TEST_F(Commands, RatingPromptCountsOnlyWhereSupported) {
 
 // ---------------------------------------------------------------- house adverts
 
-TEST_F(Commands, HouseAdvertsWithThePacedFullScreenCompanion) {
+TEST_F(HostCommands, HouseAdvertsWithThePacedFullScreenCompanion) {
     root->gas = true;
     auto showAd = [&] { fake.bridge.callback("ktShowAd", "g", {1, 2}); };
     showAd();
@@ -266,7 +266,7 @@ TEST_F(Commands, HouseAdvertsWithThePacedFullScreenCompanion) {
     EXPECT_EQ(host().inGameAd(), nullptr);
 }
 
-TEST_F(Commands, WithoutGasOnlyHouseAdverts) {
+TEST_F(HostCommands, WithoutGasOnlyHouseAdverts) {
     fake.bridge.callback("ktShowAd", "g", {1, 2});
     fake.bridge.callback("ktShowAd", "g", {1, 2});
     EXPECT_TRUE(journal.starting("interstitial.").empty());
@@ -277,7 +277,7 @@ TEST_F(Commands, WithoutGasOnlyHouseAdverts) {
 
 // ---------------------------------------------------------------- store pages
 
-TEST_F(Commands, StorePageByLinkByDefaultLinkOrNone) {
+TEST_F(HostCommands, StorePageByLinkByDefaultLinkOrNone) {
     context->directLinks.emplace_back("com.other.game", "market://details?id=air.com.other.game");
     host().onOpenAppPurchasePage("com.other.game");
     EXPECT_EQ(journal.lines,
@@ -310,7 +310,7 @@ TEST_F(Commands, StorePageByLinkByDefaultLinkOrNone) {
 
 // ---------------------------------------------------------------- packages
 
-TEST_F(Commands, PackagesAreReadOnceAndAgainAfterADeactivation) {
+TEST_F(HostCommands, PackagesAreReadOnceAndAgainAfterADeactivation) {
     packages->fails = false;
     packages->ids = {"air.com.one", "com.two", wr::GameWrapper::PACKAGE_ALIAS_FROM};
     EXPECT_TRUE(host().isPackageInstalled("com.one")) << "listed with air.";
@@ -330,7 +330,7 @@ TEST_F(Commands, PackagesAreReadOnceAndAgainAfterADeactivation) {
     EXPECT_EQ(journal.count("packages.read()"), 2u);
 }
 
-TEST_F(Commands, AnUnreadableListFallsBackToTheHostsOwn) {
+TEST_F(HostCommands, AnUnreadableListFallsBackToTheHostsOwn) {
     EXPECT_TRUE(host().isPackageInstalled("empty"));
     EXPECT_TRUE(debugged("error getting package"));
     host().addFakePackageId("com.fake");
@@ -341,7 +341,7 @@ TEST_F(Commands, AnUnreadableListFallsBackToTheHostsOwn) {
 
 // ---------------------------------------------------------------- notifications
 
-TEST_F(Commands, LocalNotificationsByModeAndSupport) {
+TEST_F(HostCommands, LocalNotificationsByModeAndSupport) {
     host().scheduleLocalNotification(30, "T", "M");
     EXPECT_TRUE(journal.lines.empty()) << "neither partner mode nor support";
     notifications->supported = true;
@@ -354,7 +354,7 @@ TEST_F(Commands, LocalNotificationsByModeAndSupport) {
 
 // ---------------------------------------------------------------- desktop test messages
 
-TEST_F(Commands, TheDesktopShowsTestMessagesInsteadOfTheServices) {
+TEST_F(HostCommands, TheDesktopShowsTestMessagesInsteadOfTheServices) {
     context->platform = wr::PlatformType::DESKTOP;
     struct Case {
         std::function<void()> call;

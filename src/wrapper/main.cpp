@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,18 +26,20 @@ struct Options {
     bool headless = false;
     double quitAfterMs = -1;  // quit after this much runtime-clock time (-1: until closed)
     std::string content = CM_WRAPPER_CONTENT_DIR;
+    std::string modules = CM_WRAPPER_MODULE_DIR;
     std::string descriptor;  // empty: the player's descriptor in the install folder
     std::string screenshot;
 };
 
 void usage() {
     std::puts(
-        "usage: copper_moths_wrapper [--descriptor FILE | --dev] [--content DIR] [--size WxH]\n"
-        "                            [--headless] [--quit-after MS] [--screenshot file.png]\n"
+        "usage: copper_moths_wrapper [--descriptor FILE | --dev] [--content DIR] [--modules DIR]\n"
+        "                            [--size WxH] [--headless] [--quit-after MS] [--screenshot file.png]\n"
         "  --descriptor FILE  application descriptor to run with (default: the player's,\n"
         "                     wrapper/application.xml in the install folder)\n"
         "  --dev              the developer's descriptor, wrapper/application-dev.xml\n"
         "  --content DIR      the install folder\n"
+        "  --modules DIR      the folder of the game modules\n"
         "  --size WxH         the authored stage size (default 480x800)\n"
         "  --headless         draw into an off-screen surface, open no window\n"
         "  --quit-after MS    quit after MS milliseconds of run time\n"
@@ -64,6 +67,10 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = next();
             if (!v) return false;
             o.content = v;
+        } else if (a == "--modules") {
+            const char* v = next();
+            if (!v) return false;
+            o.modules = v;
         } else if (a == "--size") {
             const char* v = next();
             if (!v || std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 100 || o.height < 100 ||
@@ -111,7 +118,15 @@ void run(rt::Application& app) {
         // Replies of the web services and extension events arrive here, on
         // the loop, before the frame that may show their effect.
         wr::pumpPlatform();
-        app.advance(static_cast<double>(now - last));
+        // An exception from a frame (a game's listener or timer, a service's
+        // reply) is logged and the loop goes on with the next frame.
+        try {
+            app.advance(static_cast<double>(now - last));
+        } catch (const std::exception& e) {
+            rt::log(std::string("[wrapper] uncaught error in a frame: ") + e.what());
+        } catch (...) {
+            rt::log("[wrapper] uncaught error in a frame");
+        }
         wr::TestHarness::renderAll();
         last = now;
         const int fps = app.isPaused() ? 30 : app.frameRate();
@@ -143,14 +158,17 @@ int main(int argc, char** argv) {
     env.descriptorPath = options.descriptor;
     env.installDir = options.content;
     env.clock = &app.timers();
-    env.services = std::make_shared<wr::DesktopStartupServices>(app);
+    env.services = std::make_shared<wr::DesktopStartupServices>(
+        app, wr::DesktopPaths{options.content, options.modules});
     if (options.quitAfterMs >= 0) app.timers().setTimeout(options.quitAfterMs, [&app] { app.quit(); });
 
     app.stage().addChild(std::make_unique<wr::KTGameWrapper>(std::move(env)));
     run(app);
 
     if (!options.screenshot.empty() && !app.saveFramePng(options.screenshot)) return 1;
-    // Tear the wrapper down while SDL is still up.
+    // Tear the wrapper down while SDL is still up: the game host first (it
+    // takes its game off the stage), then the root.
+    wr::KTGameWrapper::appController.reset();
     app.stage().removeChildren();
     return 0;
 }

@@ -1,6 +1,14 @@
 #include "wrapper/shell/DesktopStartupServices.hpp"
 
+#include "wrapper/platform/DesktopPlatform.hpp"
+#include "wrapper/services/GameServicesManager.hpp"
 #include "wrapper/services/WrapperTools.hpp"
+#include "wrapper/shell/AppContext.hpp"
+#include "wrapper/shell/AppController.hpp"
+#include "wrapper/shell/FileStorage.hpp"
+#include "wrapper/shell/GameWrapper.hpp"
+#include "wrapper/shell/TestHarness.hpp"
+#include "wrapper/shell/URLHandlers.hpp"
 
 #include "runtime/Application.hpp"
 #include "runtime/Log.hpp"
@@ -9,7 +17,38 @@
 
 namespace wr {
 
-DesktopStartupServices::DesktopStartupServices(rt::Application& app) : m_app(app) {}
+namespace {
+
+// The controller's test console is the desktop's console window.
+class HarnessConsole final : public ITestConsole {
+public:
+    explicit HarnessConsole(const std::vector<TestConsoleCommand>& commands) {
+        std::vector<std::shared_ptr<ICommand>> buttons;
+        for (const TestConsoleCommand& c : commands) {
+            auto run = c.run;
+            buttons.push_back(std::make_shared<InlineCommand>(
+                c.label, [run](const InlineCommand::Args&) {
+                    if (run) run();
+                },
+                std::make_shared<InlineCommand::Args>()));
+        }
+        m_harness.createConsole(buttons);
+    }
+    void log(const std::string& text, int level) override { m_harness.log(text, level); }
+
+private:
+    TestHarness m_harness;
+};
+
+}  // namespace
+
+DesktopStartupServices::DesktopStartupServices(rt::Application& app, DesktopPaths paths)
+    : m_app(app),
+      m_paths(std::move(paths)),
+      m_platform(std::make_shared<DesktopPlatform>([&app] { app.quit(); },
+                                                   [&app](double fps) { app.setFrameRate(static_cast<int>(fps)); })) {}
+
+DesktopStartupServices::~DesktopStartupServices() = default;
 
 void DesktopStartupServices::deviceLog(const std::string& tag, const std::string& text) {
     WrapperTools::logDebug(tag, text);
@@ -60,7 +99,50 @@ void DesktopStartupServices::setStageScaleMode(StageScaleMode mode) {
 
 void DesktopStartupServices::keepAwake() {
     RecordingStartupServices::keepAwake();
-    SDL_DisableScreenSaver();
+    m_platform->setKeepAwake(true);
+}
+
+std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool launcher, rt::Stage* stage,
+                                                                           const rt::Rectangle& screen,
+                                                                           AppContext* ctx) {
+    RecordingStartupServices::createAppController(launcher, stage, screen, ctx);
+    if (!stage || !ctx) return {};
+    if (launcher) rt::log("[wrapper] the launcher is not part of this build; hosting the one game");
+    HostEnv env;
+    env.clock = &m_app.timers();
+    env.installDir = m_paths.installDir;
+    env.modules = std::make_shared<ModuleFolder>(m_paths.moduleDir);
+    env.services.platform = m_platform;
+    env.services.openLink = [ctx](const std::string& link) {
+        if (ctx->urlHandler) ctx->urlHandler->handleURL(SimpleURL::parseString(link));
+    };
+    env.services.getFilePath = [](const std::string& name) { return FileStorage::getFilePath(name); };
+    env.services.makeTestConsole = [](std::vector<TestConsoleCommand> commands) -> std::unique_ptr<ITestConsole> {
+        return std::make_unique<HarnessConsole>(commands);
+    };
+    return std::make_shared<SingleAppController>(*stage, screen, *ctx, std::move(env));
+}
+
+void DesktopStartupServices::createGameServicesManager(const std::shared_ptr<AppController>& controller) {
+    RecordingStartupServices::createGameServicesManager(controller);
+    if (controller && controller->gameWrapper) {
+        controller->gameWrapper->gameServicesAPI = std::make_shared<GameServicesManager>();
+    }
+}
+
+void DesktopStartupServices::startAppController(const std::shared_ptr<AppController>& controller) {
+    RecordingStartupServices::startAppController(controller);
+    if (controller) controller->start();
+}
+
+void DesktopStartupServices::notifyHostDSOReady(const std::shared_ptr<AppController>& controller) {
+    RecordingStartupServices::notifyHostDSOReady(controller);
+    if (controller && controller->gameWrapper) controller->gameWrapper->onDSOReady();
+}
+
+void DesktopStartupServices::notifyHostDSOFailed(const std::shared_ptr<AppController>& controller) {
+    RecordingStartupServices::notifyHostDSOFailed(controller);
+    if (controller && controller->gameWrapper) controller->gameWrapper->onDSOFailed();
 }
 
 }  // namespace wr

@@ -6,15 +6,27 @@
 
 #include "wrapper/shell/StartupServices.hpp"
 
+#include <filesystem>
+#include <memory>
+
 namespace rt {
 class Application;
 }
 
 namespace wr {
 
+class DesktopPlatform;
+
+// Where the desktop build finds what it hosts.
+struct DesktopPaths {
+    std::filesystem::path installDir;  // the packaged data
+    std::filesystem::path moduleDir;   // the game modules
+};
+
 class DesktopStartupServices final : public RecordingStartupServices {
 public:
-    explicit DesktopStartupServices(rt::Application& app);
+    DesktopStartupServices(rt::Application& app, DesktopPaths paths);
+    ~DesktopStartupServices() override;
 
     // Written to the runtime log (stderr) as "[tag] text"; not recorded, so
     // a long run does not collect its device log in memory.
@@ -23,8 +35,19 @@ public:
     void setStageScaleMode(StageScaleMode mode) override;
     void keepAwake() override;
 
+    // The one-game controller with its game host. The launcher is not part
+    // of this build: "multi" logs one line and hosts the one game.
+    std::shared_ptr<AppController> createAppController(bool launcher, rt::Stage* stage, const rt::Rectangle& screen,
+                                                       AppContext* ctx) override;
+    void createGameServicesManager(const std::shared_ptr<AppController>& controller) override;
+    void startAppController(const std::shared_ptr<AppController>& controller) override;
+    void notifyHostDSOReady(const std::shared_ptr<AppController>& controller) override;
+    void notifyHostDSOFailed(const std::shared_ptr<AppController>& controller) override;
+
 private:
     rt::Application& m_app;
+    DesktopPaths m_paths;
+    std::shared_ptr<DesktopPlatform> m_platform;
 };
 
 }  // namespace wr

@@ -678,15 +678,20 @@ TEST_F(GamePlayTest, TheGearPausesAndResumeGoesOn) {
     InGameMenuOverlay* menu = game->menuOverlay();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(panel->timeCounter->running());
-    // Activation behind the menu starts the countdown again.
+    // Losing and regaining the focus behind the menu leaves the countdown
+    // paused and the panel frozen: the game still shows "paused".
+    const int ticksBefore = panel->timeCounter->currentCount();
     harness->app->stage().dispatchEventWith(rt::EventType::DEACTIVATE);
     harness->app->stage().dispatchEventWith(rt::EventType::ACTIVATE);
-    EXPECT_TRUE(panel->timeCounter->running());
+    EXPECT_FALSE(panel->timeCounter->running());
+    EXPECT_FALSE(panel->gearButton()->parent()->touchable());
     runMs(800);
+    EXPECT_EQ(panel->timeCounter->currentCount(), ticksBefore);
     tap(menu->button(3));  // "Resume Game"
     runMs(800);
     EXPECT_EQ(game->menuOverlay(), nullptr);
     EXPECT_TRUE(panel->timeCounter->running());
+    EXPECT_TRUE(panel->gearButton()->parent()->touchable());
 
     tap(panel->gearButton());
     runMs(800);

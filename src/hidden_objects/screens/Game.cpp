@@ -888,6 +888,9 @@ void Game::resumeGame() {
     if (!m_useProgressBar || !m_gamePanel || m_cleaned) return;
     // Nothing runs again once the level's end has begun.
     if (m_gamePanel->pausedToStartBonusRound || m_isGameOver || m_levelEnding) return;
+    // The game says "paused" while its menu is up: regaining the focus behind
+    // the menu must not let the time run out; closing the menu resumes.
+    if (m_menuOverlay.get()) return;
     m_gamePanel->resumeCountDown();
 }
 

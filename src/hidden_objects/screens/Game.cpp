@@ -1004,7 +1004,12 @@ void Game::toggleScaledUpDisplay(GuessItem& item) {
             const int h = std::max(1, texture->height());
             image->setPivot(w / 2.0f, h / 2.0f);
             image->setRotation(item.img ? item.img->rotation() : 0.0f);
-            image->setScale(static_cast<float>(std::min(S / w, S / h)));
+            // A turned picture (on "hard") is fitted by its turned bounds, so
+            // its corners stay inside the square.
+            const rt::Rectangle turned = image->bounds();
+            const int bw = std::max(1, cut(turned.width));
+            const int bh = std::max(1, cut(turned.height));
+            image->setScale(static_cast<float>(std::min(S / bw, S / bh)));
             if (item.mode == GuessItem::MODE_SILHOUETTE) {
                 image->setColor(0x000000);
                 image->setAlpha(0.8f);

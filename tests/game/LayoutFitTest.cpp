@@ -27,12 +27,18 @@
 #include "hidden_objects/ui/ButtonBase.hpp"
 #include "hidden_objects/ui/GamePanel.hpp"
 #include "hidden_objects/ui/GuessItem.hpp"
+#include "hidden_objects/ui/HintButton.hpp"
 #include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/slots/LotteryUnavailable.hpp"
+#include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/TextField.hpp"
+#include "runtime/TextLayout.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -220,6 +226,72 @@ TEST_P(LayoutFit, EveryLevelScreenKeepsItsPanelInsideTheWindow) {
     settle(1.5);
     ASSERT_NE(game->menuOverlay(), nullptr);
     expectAllInside("level-paused");
+}
+
+// The lower bar's contents are sized by its height, which grows on screens
+// taller than 5:3, but only as far as they keep to their columns: each
+// caption and value ends before the next column begins, "Hint!" stays on
+// one line in its button and the gear ends inside the width. On 480 x 800
+// the bar keeps the size its height gives.
+TEST_P(LayoutFit, EveryLowerBarKeepsItsTextsInTheirColumns) {
+    auto rightOf = [](const rt::TextField& f) {
+        const rt::Rectangle t = f.textBounds();
+        return f.localToGlobal({t.x + t.width, t.y}).x;
+    };
+    for (const char* difficulty : {"easy", "normal", "hard"}) {
+        Game* game = openLevel(4, difficulty);
+        ASSERT_NE(game, nullptr) << difficulty;
+        GamePanel* panel = game->gamePanel();
+        const int bar = size.h - panel->lowerBarTop();
+        const int H = panel->lowerBarContentHeight();
+        EXPECT_LE(H, static_cast<int>(0.9 * bar)) << difficulty;
+        if (size.w == 480 && size.h == 800) {
+            EXPECT_EQ(H, static_cast<int>(0.9 * bar)) << difficulty;
+            EXPECT_EQ(game->uiRect().height, 140) << difficulty;
+        }
+        // Columns from left to right: where each begins and what it shows.
+        struct Column {
+            float left;
+            std::vector<float> rights;
+        };
+        std::vector<Column> columns;
+        auto column = [&](float left) -> Column& {
+            for (Column& c : columns)
+                if (std::fabs(c.left - left) < 12 * Engine::SCALE) {
+                    c.left = std::min(c.left, left);
+                    return c;
+                }
+            columns.push_back({left, {}});
+            return columns.back();
+        };
+        for (const auto& child : panel->staticLayer()->children())
+            if (auto* f = dynamic_cast<const rt::TextField*>(child.get())) column(f->x()).rights.push_back(rightOf(*f));
+        for (const ShadowTextField* v : {panel->scoreText(), panel->hintsText(), panel->levelsText()})
+            if (v && v->txt) column(v->txt->x()).rights.push_back(rightOf(*v->txt));
+        std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) { return a.left < b.left; });
+        ASSERT_EQ(columns.size(), std::string(difficulty) == "easy" ? 2u : 3u) << difficulty;
+        const float hintX = panel->hintButton()->x();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const float next = i + 1 < columns.size() ? columns[i + 1].left : hintX;
+            for (float right : columns[i].rights)
+                EXPECT_LE(right, next) << sizeName(size) << " " << difficulty << " column " << i;
+        }
+        // "Hint!" in one line inside its button, at the size the bar gives it.
+        rt::TextFormat format;
+        format.font = rt::Fonts::CORBEL;
+        EXPECT_DOUBLE_EQ(panel->hintButton()->fontsize(), 0.4 * H);
+        format.size = static_cast<int>(panel->hintButton()->fontsize());
+        const int buttonWidth = static_cast<int>(90 * Engine::SCALE);
+        const rt::TextLayout hint("Hint!", format, buttonWidth, static_cast<int>(0.7 * H));
+        EXPECT_EQ(hint.lineCount(), 1u) << sizeName(size) << " " << difficulty;
+        EXPECT_LE(hint.textWidth(), buttonWidth) << sizeName(size) << " " << difficulty;
+        EXPECT_FLOAT_EQ(panel->hintButton()->height(),
+                        static_cast<float>(static_cast<int>(0.7 * H) + panel->hintButton()->shadowOffsetY()));
+        const rt::Rectangle gear = panel->gearButton()->getBounds(nullptr);
+        EXPECT_LE(gear.x + gear.width, static_cast<float>(size.w)) << sizeName(size) << " " << difficulty;
+        EXPECT_GE(gear.y, static_cast<float>(panel->progBarY()));
+        EXPECT_LE(gear.y + gear.height, static_cast<float>(size.h));
+    }
 }
 
 // Every story of the pack, over its level.

@@ -141,14 +141,13 @@ protected:
         expectAllInside(where);
     }
 
-    Game* openLevel(int level, const std::string& difficulty, bool training = false, bool story = false) {
+    Game* openLevel(int level, const std::string& difficulty, bool training = false, bool help = false) {
         Root::DIFFICULTY = difficulty;
         Root::GAME_PLAY_MODE = "normal";
         Root::TRAINING_MODE = training;
         Root::CURRENT_GAME_LEVEL = level;
-        root->storage->turnOffPinchHint();
+        if (!help) root->storage->turnOffPinchHint();
         root->storage->turnOffCoinsHint();
-        (void)story;
         root->loadPageByID(PageId::GAME);
         const bool built = harness->runUntil([this] {
             auto* g = dynamic_cast<Game*>(root->currentScreen);
@@ -219,6 +218,14 @@ TEST_P(LayoutFit, EveryLevelScreenKeepsItsPanelInsideTheWindow) {
     ASSERT_NE(game, nullptr);
     settle(1);
     expectAllInside("level-practice");
+
+    // The first-run help over the panel.
+    root->storage->resetSavedData();
+    game = openLevel(4, "normal", false, true);
+    ASSERT_NE(game, nullptr);
+    settle(1.5);
+    ASSERT_NE(test::findFirst<HelpOverlay>(game), nullptr);
+    expectAllInside("level-help");
 
     game = openLevel(4, "normal");
     ASSERT_NE(game, nullptr);

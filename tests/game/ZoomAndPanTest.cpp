@@ -2,7 +2,7 @@
 // pinches, drags and the mouse wheel, fed as SDL events through the
 // application or as gesture events dispatched on the scene.
 #include "hidden_objects/Engine.hpp"
-#include "hidden_objects/screens/Game.hpp"
+#include "hidden_objects/ui/GamePanel.hpp"
 #include "hidden_objects/ui/ZoomAndPanWrapper.hpp"
 #include "hidden_objects/utils/Tap.hpp"
 #include "runtime/Application.hpp"
@@ -182,11 +182,11 @@ TEST_F(ZoomAndPanTest, APanelThatDoesNotFitTheReserveGrowsIt) {
         TearDown();
     }
     // The level screen's own needs, from the panel's layout.
-    EXPECT_EQ(ho::Game::panelNeed(480, 800).wanted, 140);
-    EXPECT_LE(ho::Game::panelNeed(480, 800).least, 140);
-    EXPECT_LE(ho::Game::panelNeed(768, 1024).least, 179);
-    EXPECT_EQ(ho::Game::panelNeed(1280, 800).wanted, 257);
-    EXPECT_EQ(ho::Game::panelNeed(1024, 600).wanted, 201);
+    EXPECT_EQ(ho::GamePanel::needBelowScene(480, 800).wanted, 140);
+    EXPECT_LE(ho::GamePanel::needBelowScene(480, 800).least, 140);
+    EXPECT_LE(ho::GamePanel::needBelowScene(768, 1024).least, 179);
+    EXPECT_EQ(ho::GamePanel::needBelowScene(1280, 800).wanted, 257);
+    EXPECT_EQ(ho::GamePanel::needBelowScene(1024, 600).wanted, 201);
 }
 
 TEST_F(ZoomAndPanTest, FittedHeightIsCutToWholeUnits) {

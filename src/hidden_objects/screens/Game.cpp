@@ -465,7 +465,8 @@ void Game::startLevel() {
     });
 
     // 3. Fit the scene (the background alone at this moment).
-    m_zoom = std::make_unique<ZoomAndPanWrapper>(stage(), container, m_wid, m_hei, panelNeed(m_wid, m_hei));
+    m_zoom = std::make_unique<ZoomAndPanWrapper>(stage(), container, m_wid, m_hei,
+                                                 GamePanel::needBelowScene(m_wid, m_hei, ITEMS_PER_ROW));
     m_uiRect = m_zoom->ui_rect;
     m_contentPosRect = m_zoom->def_rect;
 
@@ -545,18 +546,6 @@ void Game::parseSceneData() {
         m_sceneItemsArr.push_back(sceneItem.get());
         m_sceneItems.push_back(std::move(sceneItem));
     }
-}
-
-ZoomAndPanWrapper::PanelNeed Game::panelNeed(int wid, int hei) {
-    // On screens much wider than tall the object strip, sized by the width,
-    // can fill the usual reserve and push the lower bar (score, hints,
-    // level, "Hint!", gear) off the screen. Where the lower bar would keep
-    // less than half of the share of the height it has on a 480 x 800
-    // screen (half the usual reserve), the reserve grows to give it that
-    // share whole; everywhere else the usual reserve stands.
-    const int usual = cut(ZoomAndPanWrapper::PANEL_RESERVE * hei);
-    const int above = GamePanel::heightAboveLowerBar(wid, ITEMS_PER_ROW);
-    return {above + usual / 4, above + usual / 2};
 }
 
 void Game::initScaledUpDisplay() {

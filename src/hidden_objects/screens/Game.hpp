@@ -23,7 +23,6 @@
 
 #include "hidden_objects/overlays/GameOverOverlay.hpp"
 #include "hidden_objects/screens/Pages.hpp"
-#include "hidden_objects/ui/ZoomAndPanWrapper.hpp"
 #include "runtime/DisplayObjectContainer.hpp"
 #include "runtime/Geometry.hpp"
 #include "runtime/Texture.hpp"
@@ -49,6 +48,7 @@ class InGameMenuOverlay;
 class ParticleAnim;
 class ProgressBar;
 class SceneItem;
+class ZoomAndPanWrapper;
 
 // The per-level files, relative to the application directory.
 struct LevelFiles {
@@ -67,8 +67,6 @@ public:
     static constexpr unsigned MENU_OVERLAY_DELAY = 1300;
     static constexpr int TOTAL_GAME_TIME_IN_MINUTES = 5;
     static constexpr int ITEMS_PER_ROW = 9;
-    // What the object panel needs below the scene on a wid x hei screen.
-    static ZoomAndPanWrapper::PanelNeed panelNeed(int wid, int hei);
     static constexpr int MIN_HIT_SIZE = 50;
     static constexpr double LOADING_PAUSE_SECONDS = 0.15;
     static constexpr double REMOVE_AD_DELAY_MS = 500;

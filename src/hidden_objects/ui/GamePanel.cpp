@@ -98,6 +98,18 @@ int GamePanel::heightAboveLowerBar(double W, int itemsPerRow) {
     return size + 2 * offset + 1 + cut(0.23 * size) + 1;
 }
 
+ZoomAndPanWrapper::PanelNeed GamePanel::needBelowScene(int wid, int hei, int itemsPerRow) {
+    // On screens much wider than tall the object strip, sized by the width,
+    // can fill the usual reserve and push the lower bar (score, hints,
+    // level, "Hint!", gear) off the screen. Where the lower bar would keep
+    // less than half of the share of the height it has on a 480 x 800
+    // screen (half the usual reserve), the reserve grows to give it that
+    // share whole; everywhere else the usual reserve stands.
+    const int usual = cut(ZoomAndPanWrapper::PANEL_RESERVE * hei);
+    const int above = heightAboveLowerBar(wid, itemsPerRow);
+    return {above + usual / 4, above + usual / 2};
+}
+
 void GamePanel::init(int wid, int hei) {
     m_trainingMode = Root::TRAINING_MODE;
     m_difficulty = m_trainingMode ? std::string(Root::DIFFICULTY_EASY) : Root::DIFFICULTY;

@@ -17,6 +17,7 @@
 // (pauseCountDown), and the countdown and the practice hints stop for good
 // when the holder leaves the stage or the panel is destroyed.
 
+#include "hidden_objects/ui/ZoomAndPanWrapper.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Geometry.hpp"
 
@@ -67,6 +68,8 @@ public:
     // The height of the object strip and the countdown row above the lower
     // bar, on a panel `W` wide.
     static int heightAboveLowerBar(double W, int itemsPerRow = 9);
+    // What the panel needs below the scene on a wid x hei screen.
+    static ZoomAndPanWrapper::PanelNeed needBelowScene(int wid, int hei, int itemsPerRow = 9);
     GamePanel& operator=(const GamePanel&) = delete;
 
     // Builds the search list (every "normal" object, in random order) and

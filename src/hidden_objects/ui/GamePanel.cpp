@@ -240,8 +240,8 @@ bool GamePanel::lowerBarFits(int wid, int H) const {
     };
     // The widest values a run shows: a five-digit score, the full hint
     // budget, this level's counter.
-    std::vector<Column> columns = {{scoreX, "SCORE", std::string(std::max<std::size_t>(5, std::to_string(m_score).size()), '8'),
-                                    cut(100 * scale)}};
+    const std::size_t scoreDigits = std::max<std::size_t>(5, std::to_string(m_score).size());
+    std::vector<Column> columns = {{scoreX, "SCORE", std::string(scoreDigits, '8'), cut(100 * scale)}};
     if (m_showHintCounter) columns.push_back({hintsX, "HINTS", "10", cut(100 * scale)});
     columns.push_back({levelX, "LEVEL", levelCounterText(), cut(120 * scale)});
     const int labelShadow = cut(2 * scale);

@@ -222,12 +222,15 @@ class UnusableLabelSize : public ButtonsTest, public ::testing::WithParamInterfa
 
 TEST_P(UnusableLabelSize, FallsBackToASizeThatShowsTheLabel) {
     // The first button of the run fixes the size for all later ones; a story
-    // window's packaged text size of 0 must not blank every label after it.
+    // window's packaged text size of 0 must not blank every label after it,
+    // and gives the size every other window passes: int(38 x scale x the
+    // menu label size), 46 on a 480-wide screen.
+    ASSERT_DOUBLE_EQ(Engine::SCALE, 1.0);
     show(std::make_unique<MenuButton>(200, 60, "Continue", GetParam(), [] {}), 20, 20);
     auto* later = show(std::make_unique<MenuButton>(200, 60, "Play", 24, [] {}), 20, 200);
     const float size = later->button->labelField()->fontSize();
-    EXPECT_GE(size, 12.0f);
-    EXPECT_LE(size, 60.0f);
+    EXPECT_FLOAT_EQ(size, static_cast<float>(static_cast<int>(38 * Config::getInstance().menuLabelSize)));
+    EXPECT_FLOAT_EQ(size, 46.0f);
     const rt::Rectangle text = later->button->labelField()->textBounds();
     EXPECT_GT(text.width, 10.0f);
     EXPECT_GT(text.height, 10.0f);

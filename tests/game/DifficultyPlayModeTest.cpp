@@ -13,6 +13,7 @@
 #include "hidden_objects/ui/ButtonBase.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/TextLayout.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -144,26 +145,68 @@ TEST_F(ChooserTest, PlayModePageLayoutOnA480By800Stage) {
     }
 }
 
-TEST_F(ChooserTest, TextAndIconStayInsideTheirButton) {
-    auto check = [](rt::DisplayObjectContainer& b, rt::Image* text, rt::Image* icon, const char* what) {
-        ASSERT_NE(text, nullptr) << what;
-        ASSERT_NE(icon, nullptr) << what << ": a missing icon picture is drawn from a glyph";
-        const rt::Rectangle box = b.getBounds(&b);
-        const rt::Rectangle t = text->getBounds(&b);
-        const rt::Rectangle i = icon->getBounds(&b);
-        EXPECT_GE(t.x, 0) << what;
-        EXPECT_LE(t.x + t.width, i.x) << what << ": the text runs into the icon";
-        EXPECT_LE(i.x + i.width, box.width) << what;
-        EXPECT_GE(t.y, 0) << what;
-        EXPECT_LE(t.y + t.height, box.height) << what;
+// The texts come at the sizes the pages give: every line at its full size,
+// except a line wider than its label width, which is set at the largest size
+// at which it fits. Nothing shrinks for height, and a text may reach over
+// the icon, but not past the button's right edge.
+TEST_F(ChooserTest, TextsComeAtTheirFullSizeAndOnlyAWideLineShrinks) {
+    struct Expect {
+        const ChooserButton* button;
+        std::vector<int> fullSizes;  // per line
+        std::vector<std::string> fonts;
+        std::vector<bool> bold;
+        int labelWidth;
     };
+    const Config& config = Config::getInstance();
+    std::vector<Expect> expected;
+    auto check = [](const Expect& e) {
+        const std::vector<std::string> lines = ChooserArt::splitLines(e.button->label());
+        const auto& sizes = e.button->lineSizes();
+        const auto& widths = e.button->lineWidths();
+        ASSERT_EQ(sizes.size(), lines.size()) << e.button->label();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            rt::TextFormat format;
+            format.font = e.fonts[i];
+            format.bold = e.bold[i];
+            format.size = e.fullSizes[i];
+            const int fullWidth = rt::TextLayout(lines[i], format).width();
+            if (fullWidth <= e.labelWidth) {
+                EXPECT_EQ(sizes[i], e.fullSizes[i]) << lines[i];
+            } else {
+                EXPECT_LT(sizes[i], e.fullSizes[i]) << lines[i];
+                EXPECT_LE(widths[i], e.labelWidth) << lines[i];
+                format.size = sizes[i] + 1;
+                EXPECT_GT(rt::TextLayout(lines[i], format).width(), e.labelWidth) << lines[i] << ": not the largest";
+            }
+        }
+        const rt::Rectangle t = e.button->text()->getBounds(e.button);
+        EXPECT_GE(t.x, 0) << e.button->label();
+        EXPECT_LE(t.x + t.width, e.button->button()->getBounds(e.button).width) << e.button->label();
+    };
+
     auto* difficulty = show<GameDifficulty>(PageId::DIFFICULTY);
-    for (GameDifficultyButton* b : difficulty->buttons()) check(*b, b->text(), b->iconImage(), b->label().c_str());
-    auto* mode = show<GamePlayMode>(PageId::PLAY_MODE);
-    for (GamePlayModeButton* b : mode->buttons()) {
-        check(*b, b->text(), b->iconImage(), b->label().c_str());
-        EXPECT_LE(b->text()->width(), b->labelWidth()) << b->label();
+    ASSERT_EQ(difficulty->baseFontSize(), 37);
+    const int title = static_cast<int>(37 * config.difficultyLabelSize);  // 71
+    ASSERT_EQ(GameDifficultyButton::descriptionSize(37), 18);
+    for (GameDifficultyButton* b : difficulty->buttons()) {
+        check({b,
+               {title, 18, 18, 18},
+               {config.mainMenuFontName, rt::Fonts::GABRIOLA, rt::Fonts::GABRIOLA, rt::Fonts::GABRIOLA},
+               {true, false, false, false},
+               398 - 18});
+        EXPECT_EQ(b->lineSizes()[1], 18) << "descriptions are not shrunk for height";
     }
+    auto* mode = show<GamePlayMode>(PageId::PLAY_MODE);
+    ASSERT_EQ(mode->baseFontSize(), 35);
+    const int label = static_cast<int>(35 * config.playModeLabelSize);  // 47.6
+    ASSERT_EQ(label, 47);
+    int shrunk = 0;
+    for (GamePlayModeButton* b : mode->buttons()) {
+        check({b, {label, label}, {config.mainMenuFontName, config.mainMenuFontName}, {false, false}, 278});
+        EXPECT_EQ(b->lineSizes()[1], label) << b->label();  // the points line is never shrunk
+        shrunk += b->lineSizes()[0] < label;
+    }
+    EXPECT_GE(shrunk, 1);  // "Find by Silhouette" is wider than 278 at 47 px
 }
 
 TEST_F(ChooserTest, ButtonsSlideInFromTheLeftOneAfterAnother) {

@@ -678,15 +678,20 @@ TEST_F(GamePlayTest, TheGearPausesAndResumeGoesOn) {
     InGameMenuOverlay* menu = game->menuOverlay();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(panel->timeCounter->running());
-    // Activation behind the menu starts the countdown again.
+    // Losing and regaining the focus behind the menu leaves the countdown
+    // paused and the panel frozen: the game still shows "paused".
+    const int ticksBefore = panel->timeCounter->currentCount();
     harness->app->stage().dispatchEventWith(rt::EventType::DEACTIVATE);
     harness->app->stage().dispatchEventWith(rt::EventType::ACTIVATE);
-    EXPECT_TRUE(panel->timeCounter->running());
+    EXPECT_FALSE(panel->timeCounter->running());
+    EXPECT_FALSE(panel->gearButton()->parent()->touchable());
     runMs(800);
+    EXPECT_EQ(panel->timeCounter->currentCount(), ticksBefore);
     tap(menu->button(3));  // "Resume Game"
     runMs(800);
     EXPECT_EQ(game->menuOverlay(), nullptr);
     EXPECT_TRUE(panel->timeCounter->running());
+    EXPECT_TRUE(panel->gearButton()->parent()->touchable());
 
     tap(panel->gearButton());
     runMs(800);
@@ -856,6 +861,36 @@ TEST_F(GamePlayTest, ThePreviewSlidesUpOnThePanelAndEachSceneTapHidesIt) {
     miss(*game);
     EXPECT_FALSE(preview->visible());
     EXPECT_EQ(game->previewedItem(), nullptr);
+}
+
+// On "hard" the panel's pictures are turned; the enlarged picture is fitted
+// by its turned bounds, so no corner leaves its square, and it still fills it.
+TEST_F(GamePlayTest, OnHardTheTurnedPreviewFitsItsSquare) {
+    Game* game = openLevel(6, "hard");
+    ASSERT_NE(game, nullptr);
+    rt::Sprite* preview = game->scaledUpGFX();
+    int turned = 0;
+    for (GuessItem* entry : std::vector<GuessItem*>(game->gamePanel()->items2guess_arr)) {
+        tap(entry);
+        runMs(300);
+        ASSERT_EQ(game->previewedItem(), entry);
+        const rt::DisplayObject* img = preview->getChildByName("img");
+        ASSERT_NE(img, nullptr);
+        turned += std::fabs(std::remainder(img->rotation(), 3.14159265f / 2)) > 0.1f;
+        const double side = entry->itemZoomSize * (480 / 480.0);
+        const rt::Rectangle r = img->bounds();
+        // The bounds are taken in whole units, which may add a pixel.
+        EXPECT_LE(r.width, side + 1.5) << entry->name();
+        EXPECT_LE(r.height, side + 1.5) << entry->name();
+        const rt::Rectangle backdrop = preview->getChildByName("bgGFX")->bounds();
+        EXPECT_TRUE(backdrop.x <= r.x && backdrop.y <= r.y && r.right() <= backdrop.right() &&
+                    r.bottom() <= backdrop.bottom())
+            << entry->name();
+        EXPECT_GE(std::max(r.width, r.height), side - 1.5) << entry->name();
+        EXPECT_NEAR(r.x + r.width / 2, 0, 0.5);
+        EXPECT_NEAR(r.y + r.height / 2, 0, 0.5);
+    }
+    EXPECT_GT(turned, 0);  // some pictures stand at 45 degrees
 }
 
 }  // namespace

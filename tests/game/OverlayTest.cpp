@@ -571,6 +571,30 @@ TEST_F(OverlayTest, StoryWindowIsBuiltAroundItsTextAndSlidesIn) {
     EXPECT_FLOAT_EQ(story->window()->alpha(), 1);
 }
 
+// A story too long for the screen is set smaller, as large as still lets the
+// window (and its "Continue") fit; a story that fits keeps its size.
+TEST_F(OverlayTest, AStoryTooLongForTheScreenShrinksUntilItsWindowFits) {
+    const double full = 38 * Config::getInstance().menuLabelSize;  // 46.74 at 480 x 800
+    StoryOverlay* shortStory = open<StoryOverlay>();
+    EXPECT_DOUBLE_EQ(shortStory->textSize(), full);
+    root->removeChild(shortStory);
+
+    std::string longStory;
+    for (int i = 0; i < 12; ++i) longStory += "The moths flew over every shelf of the old house. ";
+    StoryOverlay* story = open<StoryOverlay>(longStory);
+    advance(0.2);
+    EXPECT_LT(story->textSize(), full);
+    EXPECT_EQ(story->textSize(), std::floor(story->textSize()));
+    const rt::Rectangle window = descendants<rt::Quad>(*story->window()).front()->getBounds(nullptr);
+    EXPECT_GE(window.y, 0);
+    EXPECT_LE(window.bottom(), 800);
+    const rt::Rectangle button = story->continueButton()->getBounds(nullptr);
+    EXPECT_LE(button.bottom(), window.bottom());
+    // One size larger would not have fitted: the window is already close
+    // to the full height.
+    EXPECT_GT(window.height, 800 - 2 * 48 - 2 * story->textSize() * 1.5);
+}
+
 TEST_F(OverlayTest, StoryCornersAreMirrorImagesOfOnePicture) {
     rt::Canvas picture(8, 8);
     picture.fillRect(0, 0, 8, 8, rt::Paint(0xFFFFFF));

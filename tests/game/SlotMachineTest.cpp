@@ -14,6 +14,7 @@
 #include "hidden_objects/utils/Garbage.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Quad.hpp"
+#include "runtime/Random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ class SlotGame : public ::testing::Test {
 protected:
     void SetUp() override {
         ho::WallClock::set([this] { return now; });
-        game = std::make_unique<test::GameHarness>(480, 800, saveDir);
+        game = std::make_unique<test::GameHarness>(stageW, stageH, saveDir);
         ho::SoundManager::resetForTests();
         auto backend = std::make_unique<ho::NullSoundBackend>();
         player = backend.get();
@@ -83,6 +84,8 @@ protected:
     LocalStorage& store() { return LocalStorage::getInstance(Root::GAME_ID); }
     ho::SoundManager& sound() { return ho::SoundManager::getInstance(); }
 
+    int stageW = 480;
+    int stageH = 800;
     double now = kLateEvening;
     std::filesystem::path saveDir = test::freshTempDir("slots");
     std::unique_ptr<test::GameHarness> game;
@@ -217,6 +220,82 @@ TEST_F(SlotGame, SpinTimelineFromTapToResult) {
     EXPECT_FALSE(wheels.stepPending());
     EXPECT_FALSE(sound().reelChannel().valid());
 }
+
+// With an exact clock every spin turns for the same ticks; the outcome must
+// still be a fair draw. A few hundred seeded spins on the page's own reel
+// area reach every cell of every reel, evenly enough for a chi-square test.
+class SlotSpread : public SlotGame, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    SlotSpread() {
+        stageW = GetParam().first;
+        stageH = GetParam().second;
+    }
+};
+
+TEST_P(SlotSpread, EverySpinIsAFairDrawOfEveryReelsCells) {
+    SlotMachine* slots = openSlots();
+    ASSERT_NE(slots, nullptr);
+    ASSERT_NE(slots->wheels(), nullptr);
+    const int w = slots->wheels()->wid;
+    const int h = slots->wheels()->hei;
+    auto previous = rt::setRandom(std::make_unique<rt::Random>(20261230u));
+    {
+        int results = 0;
+        Wheels wheels(ho::slots::symbolNames(), w, h, [&](const std::string&, const std::string&, const std::string&) {
+            ++results;
+        });
+        Wheel* reels[] = {wheels.wheel1, wheels.wheel2, wheels.wheel3};
+        const int cells = reels[0]->iconsInRow();
+        ASSERT_GE(cells, 2);
+        constexpr int kSpins = 320;
+        std::vector<std::vector<int>> counts(3, std::vector<int>(static_cast<std::size_t>(cells), 0));
+        for (int spin = 0; spin < kSpins; ++spin) {
+            // Each spin starts where the last one stopped.
+            const float before = reels[2]->strip1()->y();
+            wheels.startWheels();
+            ho::Engine::timers().advance(Wheels::START_DELAY_MS);
+            EXPECT_FLOAT_EQ(reels[2]->strip1()->y(), before);
+            for (Wheel* reel : reels) {
+                EXPECT_GE(reel->extraTravel(), 0);
+                EXPECT_LT(reel->extraTravel(), reel->stripHeight());
+            }
+            // The first tick moves about `speed`, not the whole extra at once.
+            const float y0 = reels[0]->strip1()->y();
+            ho::Engine::timers().advance(Wheels::TICK_MS);
+            float step = reels[0]->strip1()->y() - y0;
+            if (step < 0) step += 2.0f * static_cast<float>(reels[0]->stripHeight());
+            EXPECT_GE(step, 85.0f);
+            EXPECT_LE(step, 85.0f + static_cast<float>(reels[0]->stripHeight()) / 40.0f);
+            ho::Engine::timers().advance(3200);
+            ASSERT_EQ(results, spin + 1);
+            for (int r = 0; r < 3; ++r) {
+                const ho::SlotVO* cell = reels[r]->getSymbolAtMidPoint();
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->id, reels[r]->midSlotID);
+                ++counts[static_cast<std::size_t>(r)][static_cast<std::size_t>(cell->idx)];
+            }
+        }
+        // Chi-square critical values at p = 0.01 for 1 to 7 degrees of freedom.
+        constexpr double kCritical[] = {6.635, 9.210, 11.345, 13.277, 15.086, 16.812, 18.475};
+        ASSERT_LE(cells - 1, 7);
+        const double expected = static_cast<double>(kSpins) / cells;
+        for (int r = 0; r < 3; ++r) {
+            double chi2 = 0;
+            for (int n : counts[static_cast<std::size_t>(r)]) {
+                EXPECT_GT(n, 0) << "reel " << r << " never stopped on a cell";
+                chi2 += (n - expected) * (n - expected) / expected;
+            }
+            EXPECT_LT(chi2, kCritical[cells - 2]) << "reel " << r << " at " << w << "x" << h;
+        }
+    }
+    rt::setRandom(std::move(previous));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SlotSpread,
+                         ::testing::Values(std::make_pair(480, 800), std::make_pair(720, 1280)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // ---------------------------------------------------------------- sets of spins
 

@@ -2,6 +2,7 @@
 // pinches, drags and the mouse wheel, fed as SDL events through the
 // application or as gesture events dispatched on the scene.
 #include "hidden_objects/Engine.hpp"
+#include "hidden_objects/ui/GamePanel.hpp"
 #include "hidden_objects/ui/ZoomAndPanWrapper.hpp"
 #include "hidden_objects/utils/Tap.hpp"
 #include "runtime/Application.hpp"
@@ -58,7 +59,7 @@ protected:
         m_app.reset();
     }
 
-    void build(int wid, int hei, float bgW, float bgH) {
+    void build(int wid, int hei, float bgW, float bgH, ZoomAndPanWrapper::PanelNeed need = {0, 0}) {
         m_wid = wid;
         m_hei = hei;
         rt::ApplicationOptions options;
@@ -72,7 +73,7 @@ protected:
         holder->addChild(std::make_unique<rt::Quad>(bgW, bgH, 0x224466));
         background = container->add(std::move(holder));
         ho::onTap(*background, [this] { ++taps; });
-        wrapper = std::make_unique<ZoomAndPanWrapper>(&m_app->stage(), container, wid, hei);
+        wrapper = std::make_unique<ZoomAndPanWrapper>(&m_app->stage(), container, wid, hei, need);
     }
 
     void send(const SDL_Event& e) { m_app->handleEvent(e); }
@@ -153,6 +154,39 @@ TEST_F(ZoomAndPanTest, FitsTheSceneAboveThePanelReserve) {
         EXPECT_FALSE(wrapper->outOfFitBounds) << label;
         TearDown();
     }
+}
+
+// The panel's needs grow the reserve only where the usual 17.5% leaves the
+// panel less than it needs at least; then the reserve becomes what it wants.
+TEST_F(ZoomAndPanTest, APanelThatDoesNotFitTheReserveGrowsIt) {
+    struct Case {
+        int wid, hei;
+        ZoomAndPanWrapper::PanelNeed need;
+        int reserve;
+        rt::Rectangle ui;
+    };
+    const Case cases[] = {
+        // The usual reserve holds the panel: nothing changes.
+        {480, 800, {105, 140}, 140, {0, 660, 480, 140}},
+        {768, 1024, {157, 202}, 179, {0, 845, 768, 179}},
+        // A strip taller than the reserve: the reserve grows to what is wanted.
+        {1280, 800, {222, 257}, 257, {0, 543, 1280, 257}},
+        {1024, 600, {175, 201}, 201, {0, 399, 1024, 201}},
+    };
+    for (const Case& c : cases) {
+        build(c.wid, c.hei, 640, 880, c.need);
+        const std::string label = std::to_string(c.wid) + "x" + std::to_string(c.hei);
+        EXPECT_EQ(wrapper->reserve(), c.reserve) << label;
+        EXPECT_EQ(wrapper->ui_rect, c.ui) << label;
+        EXPECT_EQ(wrapper->def_rect.y + wrapper->def_rect.height, c.ui.y) << label;
+        TearDown();
+    }
+    // The level screen's own needs, from the panel's layout.
+    EXPECT_EQ(ho::GamePanel::needBelowScene(480, 800).wanted, 140);
+    EXPECT_LE(ho::GamePanel::needBelowScene(480, 800).least, 140);
+    EXPECT_LE(ho::GamePanel::needBelowScene(768, 1024).least, 179);
+    EXPECT_EQ(ho::GamePanel::needBelowScene(1280, 800).wanted, 257);
+    EXPECT_EQ(ho::GamePanel::needBelowScene(1024, 600).wanted, 201);
 }
 
 TEST_F(ZoomAndPanTest, FittedHeightIsCutToWholeUnits) {

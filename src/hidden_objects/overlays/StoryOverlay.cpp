@@ -9,7 +9,11 @@
 #include "runtime/AssetManager.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Quad.hpp"
+#include "runtime/TextLayout.hpp"
 #include "runtime/Tween.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ho {
 
@@ -29,11 +33,10 @@ StoryOverlay::~StoryOverlay() = default;
 
 void StoryOverlay::buildWindow() {
     const int labelWidth = m_wid - 4 * m_margin;
-    const double size = 38 * m_scale * m_config->menuLabelSize;
+    const double size = storyTextSize(m_story);
+    m_textSize = size;
     auto label = std::make_unique<Label>(labelWidth, 1, m_story, m_config->mainMenuFontName, size,
-                                         ColorScheme::menu_text_color,
-                                         readableLeading(m_config->mainMenuFontName, size, m_config->menuLabelLeading),
-                                         "center");
+                                         ColorScheme::menu_text_color, storyLeading(size), "center");
     label->setTouchable(false);
     const int L = label->textHeight();
     const int labelY = static_cast<int>((m_hei - L) * 0.5);
@@ -93,6 +96,37 @@ void StoryOverlay::buildWindow() {
         t.animate([window] { return window->y(); }, [window](float v) { window->setY(v); }, 0.0f);
         t.animate([window] { return window->alpha(); }, [window](float v) { window->setAlpha(v); }, 1.0f);
     }, window->lifeToken());
+}
+
+double StoryOverlay::storyLeading(double size) const {
+    // The leading shrinks with the text, so a smaller story keeps its look.
+    const double full = 38 * m_scale * m_config->menuLabelSize;
+    const double leading = full > 0 ? m_config->menuLabelLeading * size / full : m_config->menuLabelLeading;
+    return readableLeading(m_config->mainMenuFontName, size, leading);
+}
+
+double StoryOverlay::storyTextSize(const std::string& story) const {
+    const double full = 38 * m_scale * m_config->menuLabelSize;
+    const int labelWidth = std::max(1, m_wid - 4 * m_margin);
+    // The window reaches a margin above the text and two below it, and is
+    // centred on the text: it lies inside the screen while the text is at
+    // most the screen height less four margins.
+    const int most = m_hei - 4 * m_margin;
+    auto fits = [&](double size) {
+        rt::TextFormat format;
+        format.font = m_config->mainMenuFontName;
+        format.size = static_cast<int>(std::max(1.0, size));
+        format.leading = storyLeading(size);
+        format.wordWrap = true;
+        const rt::TextLayout layout(story, format, labelWidth, 0);
+        return !layout.valid() || layout.textHeight() <= most;
+    };
+    if (fits(full)) return full;
+    // A long story at a size that pushes "Continue" off the screen: the
+    // largest whole size at which the window fits.
+    for (double size = std::floor(full); size > 1; size -= 1)
+        if (size < full && fits(size)) return size;
+    return 1;
 }
 
 void StoryOverlay::close() { onContinueTapped(); }

@@ -33,6 +33,9 @@ public:
     rt::Sprite* window() const { return m_window; }
     Label* label() const { return m_label; }
     MenuButton* continueButton() const { return m_continue; }
+    // The size the story is set in: 38 x scale x the menu label size, or the
+    // largest smaller whole size at which the window fits the screen.
+    double textSize() const { return m_textSize; }
     // The corner ornaments drawn (none without the corner picture).
     int cornerCount() const { return m_corners; }
 
@@ -43,6 +46,8 @@ protected:
 private:
     void buildWindow();
     void onContinueTapped();
+    double storyTextSize(const std::string& story) const;
+    double storyLeading(double size) const;
 
     std::string m_story;
     std::function<void()> m_onContinue;
@@ -50,6 +55,7 @@ private:
     Label* m_label = nullptr;
     MenuButton* m_continue = nullptr;
     int m_corners = 0;
+    double m_textSize = 0;
     bool m_continuing = false;
 };
 

@@ -132,6 +132,55 @@ double ChooserArt::readableLeading(double leading, int fontSize, int lineHeight)
     return std::max(leading, static_cast<double>(fontSize - lineHeight));
 }
 
+rt::TextLayout ChooserArt::fitLine(const std::string& line, rt::TextFormat format, int width) {
+    format.wordWrap = false;
+    rt::TextLayout layout(line, format);
+    const int room = std::max(1, width);
+    while (layout.valid() && layout.width() > room && format.size > 1) {
+        const int guess = cut(format.size * static_cast<double>(room) / std::max(1, layout.width()));
+        format.size = std::max(1, std::min(format.size - 1, guess));
+        layout = rt::TextLayout(line, format);
+    }
+    return layout;
+}
+
+std::vector<std::string> ChooserArt::splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = text.find('\n', from);
+        lines.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + 1;
+    }
+    return lines;
+}
+
+ChooserArt::Lines ChooserArt::stack(const std::vector<std::string>& text, const rt::TextFormat& format,
+                                    double leading, int width) {
+    Lines out;
+    int y = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        rt::TextLayout line = fitLine(text[i], format, width);
+        if (i > 0) y += cut(readableLeading(leading, line.format().size, line.lineHeight()));
+        out.tops.push_back(y);
+        out.width = std::max(out.width, line.width());
+        out.height = y + line.height();
+        y += line.lineHeight();
+        out.lines.push_back(std::move(line));
+    }
+    return out;
+}
+
+rt::TexturePtr ChooserArt::draw(const std::vector<const Lines*>& blocks, const std::vector<int>& blockTops, int width,
+                                int height) {
+    rt::Canvas canvas(std::max(1, width), std::max(1, height));
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        for (std::size_t i = 0; i < blocks[b]->lines.size(); ++i)
+            canvas.drawText(blocks[b]->lines[i], 0, blockTops[b] + blocks[b]->tops[i]);
+    return canvas.toTexture(Engine::renderer());
+}
+
 // ================================================================ button
 
 void ChooserSkins::dispose() {

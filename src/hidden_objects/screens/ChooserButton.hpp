@@ -11,6 +11,7 @@
 // callback. Each kind lays out its own text.
 
 #include "hidden_objects/screens/MenuScreen.hpp"
+#include "runtime/TextLayout.hpp"
 #include "runtime/Texture.hpp"
 
 #include <cstdint>
@@ -50,6 +51,25 @@ public:
     // configured leading, but never so tight that a line's pitch falls
     // under the font size.
     static double readableLeading(double leading, int fontSize, int lineHeight);
+
+    // One line of a button's text. Text grows downwards rather than shrink
+    // for height; only a line wider than `width` is set smaller, at the
+    // largest size at which it fits.
+    static rt::TextLayout fitLine(const std::string& line, rt::TextFormat format, int width);
+    // The text's lines, each in `format` (shrunk by fitLine), one under the
+    // other; `leading` (design pixels already scaled) gives each line its
+    // spacing at its own size.
+    struct Lines {
+        std::vector<rt::TextLayout> lines;
+        std::vector<int> tops;
+        int width = 0;
+        int height = 0;
+    };
+    static Lines stack(const std::vector<std::string>& text, const rt::TextFormat& format, double leading, int width);
+    // Draws stacked lines (several stacks one under the other, `gap` apart).
+    static rt::TexturePtr draw(const std::vector<const Lines*>& blocks, const std::vector<int>& blockTops, int width,
+                               int height);
+    static std::vector<std::string> splitLines(const std::string& text);
 };
 
 // The up and pressed skins one kind of chooser button shares for a run.
@@ -75,6 +95,9 @@ public:
     // The soft shadow around the skin: `shadowPerScale` pixels per texture
     // scale step.
     int shadowSize() const;
+    // The size each line of the text is set in, top to bottom, and its width.
+    const std::vector<int>& lineSizes() const { return m_lineSizes; }
+    const std::vector<int>& lineWidths() const { return m_lineWidths; }
 
 protected:
     // Builds the skins into `skins` when they are missing or stale, the
@@ -94,6 +117,8 @@ protected:
     int m_hei;
     std::string m_txt;
     double m_fontsize;
+    std::vector<int> m_lineSizes;
+    std::vector<int> m_lineWidths;
 
 private:
     int m_shadowPerScale;

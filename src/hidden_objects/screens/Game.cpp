@@ -465,7 +465,8 @@ void Game::startLevel() {
     });
 
     // 3. Fit the scene (the background alone at this moment).
-    m_zoom = std::make_unique<ZoomAndPanWrapper>(stage(), container, m_wid, m_hei);
+    m_zoom = std::make_unique<ZoomAndPanWrapper>(stage(), container, m_wid, m_hei,
+                                                 GamePanel::needBelowScene(m_wid, m_hei, ITEMS_PER_ROW));
     m_uiRect = m_zoom->ui_rect;
     m_contentPosRect = m_zoom->def_rect;
 
@@ -888,6 +889,9 @@ void Game::resumeGame() {
     if (!m_useProgressBar || !m_gamePanel || m_cleaned) return;
     // Nothing runs again once the level's end has begun.
     if (m_gamePanel->pausedToStartBonusRound || m_isGameOver || m_levelEnding) return;
+    // The game says "paused" while its menu is up: regaining the focus behind
+    // the menu must not let the time run out; closing the menu resumes.
+    if (m_menuOverlay.get()) return;
     m_gamePanel->resumeCountDown();
 }
 
@@ -1001,7 +1005,12 @@ void Game::toggleScaledUpDisplay(GuessItem& item) {
             const int h = std::max(1, texture->height());
             image->setPivot(w / 2.0f, h / 2.0f);
             image->setRotation(item.img ? item.img->rotation() : 0.0f);
-            image->setScale(static_cast<float>(std::min(S / w, S / h)));
+            // A turned picture (on "hard") is fitted by its turned bounds, so
+            // its corners stay inside the square.
+            const rt::Rectangle turned = image->bounds();
+            const int bw = std::max(1, cut(turned.width));
+            const int bh = std::max(1, cut(turned.height));
+            image->setScale(static_cast<float>(std::min(S / bw, S / bh)));
             if (item.mode == GuessItem::MODE_SILHOUETTE) {
                 image->setColor(0x000000);
                 image->setAlpha(0.8f);

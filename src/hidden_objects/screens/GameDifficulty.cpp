@@ -38,60 +38,49 @@ GameDifficultyButton::~GameDifficultyButton() = default;
 std::unique_ptr<rt::Image> GameDifficultyButton::makeText() {
     const Config& config = Config::getInstance();
     const double scale = Engine::SCALE;
-    const auto lineBreak = m_txt.find('\n');
-    const std::string title = m_txt.substr(0, lineBreak);
-    const std::string description = lineBreak == std::string::npos ? std::string() : m_txt.substr(lineBreak + 1);
+    std::vector<std::string> lines = ChooserArt::splitLines(m_txt);
+    const std::string title = lines.front();
+    lines.erase(lines.begin());
 
+    // The label is as wide as the button; the text starts one inset in, so
+    // a line may take the button's width less that inset, over the icon if
+    // need be. Only a wider line is set smaller; the block grows downwards
+    // instead of shrinking for height.
     const int inset = cut(m_fontsize / 2);
-    const int iconRoom = iconImage() ? static_cast<int>(iconImage()->width()) + inset : 0;
-    const int availW = std::max(1, m_wid - 2 * inset - iconRoom);
-    const int availH = std::max(1, m_hei - 2 * shadowSize());
+    const int room = std::max(1, m_wid - inset);
 
-    // The title over the description lines. Each is shrunk on its own when
-    // it is wider than the room beside the icon, and both together when the
-    // block is taller than the button.
-    auto fitted = [availW](const std::string& text, rt::TextFormat format) {
-        rt::TextLayout layout(text, format);
-        if (layout.width() > availW && format.size > 1) {
-            format.size = std::max(1, cut(format.size * 0.98 * availW / layout.width()));
-            layout = rt::TextLayout(text, format);
+    rt::TextFormat head;
+    head.font = config.mainMenuFontName;
+    head.size = std::max(1, cut(usableFontSize(titleSize(m_fontsize), m_fontsize)));
+    head.bold = true;
+    head.color = ColorScheme::menu_text_color;
+    const ChooserArt::Lines titleText = ChooserArt::stack({title}, head, 0, room);
+    const rt::TextLayout& titleLine = titleText.lines.front();
+    const double headLeading = ChooserArt::readableLeading(config.difficultyMainTextOffset * scale,
+                                                           titleLine.format().size, titleLine.lineHeight());
+
+    rt::TextFormat body;
+    body.font = rt::Fonts::GABRIOLA;
+    body.size = std::max(1, descriptionSize(m_fontsize));
+    body.color = ColorScheme::menu_text_color_small;
+    const ChooserArt::Lines bodyText =
+        ChooserArt::stack(lines, body, config.difficultyDescriptionLeading * scale, room);
+
+    const int bodyTop = cut(titleLine.lineHeight() + headLeading);
+    const int w = std::max(titleText.width, bodyText.width);
+    const int h = lines.empty() ? titleText.height : bodyTop + bodyText.height;
+    m_lineSizes.clear();
+    m_lineWidths.clear();
+    for (const ChooserArt::Lines* block : {&titleText, &bodyText})
+        for (const rt::TextLayout& line : block->lines) {
+            m_lineSizes.push_back(line.format().size);
+            m_lineWidths.push_back(line.width());
         }
-        return layout;
-    };
-    auto compose = [&](double k) {
-        rt::TextFormat head;
-        head.font = config.mainMenuFontName;
-        head.size = std::max(1, cut(usableFontSize(titleSize(m_fontsize), m_fontsize) * k));
-        head.bold = true;
-        head.color = ColorScheme::menu_text_color;
-        head.wordWrap = false;
-        rt::TextLayout titleText = fitted(title, head);
-        const double headLeading = ChooserArt::readableLeading(config.difficultyMainTextOffset * scale * k,
-                                                               titleText.format().size, titleText.lineHeight());
 
-        rt::TextFormat body;
-        body.font = rt::Fonts::GABRIOLA;
-        body.size = std::max(1, cut(descriptionSize(m_fontsize) * k));
-        body.color = ColorScheme::menu_text_color_small;
-        body.wordWrap = false;
-        rt::TextLayout probe("Ag", body);
-        body.leading =
-            ChooserArt::readableLeading(config.difficultyDescriptionLeading * scale * k, body.size, probe.lineHeight());
-        rt::TextLayout bodyText = fitted(description, body);
-
-        const int bodyTop = cut(titleText.lineHeight() + headLeading);
-        const int w = std::max(titleText.width(), bodyText.width());
-        const int h = description.empty() ? titleText.height() : bodyTop + bodyText.height();
-        rt::Canvas canvas(std::max(1, w), std::max(1, h));
-        canvas.drawText(titleText, 0, 0);
-        if (!description.empty()) canvas.drawText(bodyText, 0, bodyTop);
-        return canvas;
-    };
-    rt::Canvas block = compose(1.0);
-    if (block.height() > availH) block = compose(0.98 * availH / block.height());
-
-    auto image = std::make_unique<rt::Image>(block.toTexture(Engine::renderer()));
-    image->setPosition(static_cast<float>(inset), static_cast<float>(cut((m_hei - block.height()) / 2.0)));
+    auto image = std::make_unique<rt::Image>(
+        lines.empty() ? ChooserArt::draw({&titleText}, {0}, w, h)
+                      : ChooserArt::draw({&titleText, &bodyText}, {0, bodyTop}, w, h));
+    image->setPosition(static_cast<float>(inset), static_cast<float>(cut((m_hei - h) / 2.0)));
     return image;
 }
 

@@ -35,32 +35,28 @@ std::unique_ptr<rt::Image> GamePlayModeButton::makeText() {
     const Config& config = Config::getInstance();
     const double scale = Engine::SCALE;
     const int inset = cut(m_fontsize);
-    const int iconRoom = iconImage() ? static_cast<int>(iconImage()->width()) + inset : 0;
-    const int availW = std::max(1, std::min(labelWidth(), m_wid - 2 * inset - iconRoom));
     const int availH = std::max(1, m_hei - 2 * inset);
 
-    auto compose = [&](double k) {
-        rt::TextFormat format;
-        format.font = config.mainMenuFontName;
-        format.size = std::max(1, cut(usableFontSize(m_fontsize * config.playModeLabelSize, m_fontsize) * k));
-        format.color = ColorScheme::menu_text_color;
-        format.wordWrap = false;
-        rt::TextLayout probe("Ag", format);
-        format.leading =
-            ChooserArt::readableLeading(config.playModeLabelLeading * scale * k, format.size, probe.lineHeight());
-        return rt::TextLayout(m_txt, format);
-    };
-    rt::TextLayout text = compose(1.0);
-    const double fit = std::min({1.0, static_cast<double>(availW) / std::max(1, text.width()),
-                                 static_cast<double>(availH) / std::max(1, text.height())});
-    if (fit < 1.0) text = compose(fit * 0.98);
+    // The label at its full size; only a line wider than the label width is
+    // set smaller. It may reach over the icon, and grows downwards instead
+    // of shrinking for height.
+    rt::TextFormat format;
+    format.font = config.mainMenuFontName;
+    format.size = std::max(1, cut(usableFontSize(m_fontsize * config.playModeLabelSize, m_fontsize)));
+    format.color = ColorScheme::menu_text_color;
+    const ChooserArt::Lines text =
+        ChooserArt::stack(ChooserArt::splitLines(m_txt), format, config.playModeLabelLeading * scale, labelWidth());
+    m_lineSizes.clear();
+    m_lineWidths.clear();
+    for (const rt::TextLayout& line : text.lines) {
+        m_lineSizes.push_back(line.format().size);
+        m_lineWidths.push_back(line.width());
+    }
 
-    rt::Canvas canvas(std::max(1, text.width()), std::max(1, text.height()));
-    canvas.drawText(text, 0, 0);
-    auto image = std::make_unique<rt::Image>(canvas.toTexture(Engine::renderer()));
+    auto image = std::make_unique<rt::Image>(ChooserArt::draw({&text}, {0}, text.width, text.height));
     // Centred between the top and bottom insets, then moved by the
     // configured offset.
-    const double top = inset + (availH - text.height()) / 2.0 + config.playModeLabelYOffset * scale;
+    const double top = inset + (availH - text.height) / 2.0 + config.playModeLabelYOffset * scale;
     image->setPosition(static_cast<float>(inset), static_cast<float>(cut(top)));
     return image;
 }

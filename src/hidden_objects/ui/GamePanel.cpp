@@ -17,6 +17,7 @@
 #include "runtime/Quad.hpp"
 #include "runtime/Random.hpp"
 #include "runtime/TextField.hpp"
+#include "runtime/TextLayout.hpp"
 
 #include <algorithm>
 
@@ -86,6 +87,28 @@ std::vector<GuessItem*> GamePanel::shownItems() const {
 }
 
 // ------------------------------------------------------------------ layout
+
+int GamePanel::heightAboveLowerBar(double W, int itemsPerRow) {
+    const int perRow = std::max(2, itemsPerRow);
+    const int margins = cut(0.12 * W);
+    const int columnSpace = cut((W - margins) / (perRow - 1));
+    const int offset = cut(margins / static_cast<double>(perRow));
+    const int size = columnSpace - offset;
+    // Strip, the line under it, the countdown row and the line under that.
+    return size + 2 * offset + 1 + cut(0.23 * size) + 1;
+}
+
+ZoomAndPanWrapper::PanelNeed GamePanel::needBelowScene(int wid, int hei, int itemsPerRow) {
+    // On screens much wider than tall the object strip, sized by the width,
+    // can fill the usual reserve and push the lower bar (score, hints,
+    // level, "Hint!", gear) off the screen. Where the lower bar would keep
+    // less than half of the share of the height it has on a 480 x 800
+    // screen (half the usual reserve), the reserve grows to give it that
+    // share whole; everywhere else the usual reserve stands.
+    const int usual = cut(ZoomAndPanWrapper::PANEL_RESERVE * hei);
+    const int above = heightAboveLowerBar(wid, itemsPerRow);
+    return {above + usual / 4, above + usual / 2};
+}
 
 void GamePanel::init(int wid, int hei) {
     m_trainingMode = Root::TRAINING_MODE;
@@ -160,7 +183,8 @@ void GamePanel::drawStatic(int wid, int hei) {
     overlay->setBlendMode(rt::BlendMode::Multiply);
     s.add(std::move(overlay));
 
-    const double H = cut(0.9 * (hei - m_lowerBarTop));
+    m_barH = fitLowerBarContent(wid, hei);
+    const double H = m_barH;
     const double T = m_lowerBarTop;
     const int labelY = cut(T + 0.05 * H);
     const double labelSize = cut(0.24 * H);
@@ -175,9 +199,91 @@ void GamePanel::drawStatic(int wid, int hei) {
     m_static = {shown, shown->lifeToken()};
 }
 
+// The level counter reads the number of levels of the scene data.
+std::string GamePanel::levelCounterText() {
+    return std::to_string(Root::CURRENT_GAME_LEVEL + 1) + "/" + std::to_string(Root::NUM_LEVELS);
+}
+
+namespace {
+
+// The right edge of a one-line text drawn as the panel's texts are drawn.
+float textRight(const std::string& text, const std::string& font, double size, bool bold) {
+    EngineText desc;
+    desc.width = 100000;
+    desc.height = static_cast<float>(size * 2 + 1);
+    desc.text = text;
+    desc.font = font;
+    desc.size = static_cast<float>(size);
+    desc.bold = bold;
+    desc.wordWrap = false;
+    const rt::Rectangle ink = makeEngineText(desc)->textBounds();
+    return ink.x + ink.width;
+}
+
+}  // namespace
+
+bool GamePanel::lowerBarFits(int wid, int H) const {
+    const double scale = Engine::SCALE;
+    const double labelSize = cut(0.24 * H);
+    const double valueSize = cut(0.5 * H);
+    const double shift = m_offset / 2.0;
+    const int scoreX = cut(0.03 * wid);
+    const int hintsX = cut(0.22 * wid);
+    const int levelX = m_showHintCounter ? cut(0.40 * wid) : hintsX;
+    const int hintX = cut(0.64 * wid);
+    const int gearX = cut(0.87 * wid);
+    struct Column {
+        int x;
+        const char* label;
+        std::string value;
+        int valueBox;
+    };
+    // The widest values a run shows: a five-digit score, the full hint
+    // budget, this level's counter.
+    const std::size_t scoreDigits = std::max<std::size_t>(5, std::to_string(m_score).size());
+    std::vector<Column> columns = {{scoreX, "SCORE", std::string(scoreDigits, '8'), cut(100 * scale)}};
+    if (m_showHintCounter) columns.push_back({hintsX, "HINTS", "10", cut(100 * scale)});
+    columns.push_back({levelX, "LEVEL", levelCounterText(), cut(120 * scale)});
+    const int labelShadow = cut(2 * scale);
+    const int valueShadow = cut(1 * scale);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Column& c = columns[i];
+        // The next column starts where its value does; after LEVEL comes
+        // the "Hint!" button (or the gear without it).
+        const double next = i + 1 < columns.size() ? columns[i + 1].x - shift : (m_showHintButton ? hintX : gearX);
+        const float label = textRight(c.label, rt::Fonts::CORBEL, labelSize, true);
+        if (c.x + label + labelShadow > next || label > cut(100 * scale)) return false;
+        const float value = textRight(c.value, rt::Fonts::HARLOW, valueSize, false);
+        if (c.x - shift + value + valueShadow > next || value > c.valueBox) return false;
+    }
+    if (m_showHintButton) {
+        const int w = std::max(1, cut(90 * scale));
+        rt::TextFormat format;
+        format.font = rt::Fonts::CORBEL;
+        format.size = static_cast<int>(0.4 * H);
+        rt::TextLayout hint("Hint!", format, w, std::max(1, cut(0.7 * H)));
+        if (hint.lineCount() != 1 || hint.textWidth() > w) return false;
+    }
+    return gearX + IconButton::faceWidth(cut(0.7 * H), utf8(IconButton::GEAR)) <= wid;
+}
+
+int GamePanel::fitLowerBarContent(int wid, int hei) const {
+    // The bar's contents are sized by its height, which grows on screens
+    // taller than 5:3; they may grow only as far as the columns, the "Hint!"
+    // button and the screen's width hold them.
+    const int most = cut(0.9 * (hei - m_lowerBarTop));
+    if (most <= 1 || lowerBarFits(wid, most)) return std::max(1, most);
+    int lo = 1, hi = most;  // lo fits (or is the floor), hi does not
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (lowerBarFits(wid, mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 void GamePanel::buildLowerBar(int wid) {
     rt::DisplayObjectContainer* g = holder();
-    const double H = cut(0.9 * (m_hei - m_lowerBarTop));
+    const double H = m_barH;
     const double T = m_lowerBarTop;
     const int valueY = cut(T + 0.3 * H);
     const double valueSize = cut(0.5 * H);
@@ -197,8 +303,7 @@ void GamePanel::buildLowerBar(int wid) {
                                                        std::to_string(std::max(0, hintsLeft)), valueSize);
         m_hintsLife = m_hintsTxt->txt ? m_hintsTxt->txt->lifeToken() : rt::LifeToken{};
     }
-    // The level counter reads the number of levels of the scene data.
-    const std::string levelText = std::to_string(Root::CURRENT_GAME_LEVEL + 1) + "/" + std::to_string(Root::NUM_LEVELS);
+    const std::string levelText = levelCounterText();
     m_levelsTxt = std::make_unique<ShadowTextField>(*g, cut(120 * Engine::SCALE), cut(levelX - shift), valueY,
                                                     levelText, valueSize);
     m_levelsLife = m_levelsTxt->txt ? m_levelsTxt->txt->lifeToken() : rt::LifeToken{};

@@ -17,6 +17,7 @@
 // (pauseCountDown), and the countdown and the practice hints stop for good
 // when the holder leaves the stage or the panel is destroyed.
 
+#include "hidden_objects/ui/ZoomAndPanWrapper.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Geometry.hpp"
 
@@ -63,6 +64,12 @@ public:
               int hei, Callback onShowHint, Callback onShowMenu, Callback onTimeOut, Callback onShowGoodJob);
     ~GamePanel();
     GamePanel(const GamePanel&) = delete;
+
+    // The height of the object strip and the countdown row above the lower
+    // bar, on a panel `W` wide.
+    static int heightAboveLowerBar(double W, int itemsPerRow = 9);
+    // What the panel needs below the scene on a wid x hei screen.
+    static ZoomAndPanWrapper::PanelNeed needBelowScene(int wid, int hei, int itemsPerRow = 9);
     GamePanel& operator=(const GamePanel&) = delete;
 
     // Builds the search list (every "normal" object, in random order) and
@@ -114,6 +121,8 @@ public:
     int progBarY() const { return m_progBarY; }
     int progBarHei() const { return m_progBarHei; }
     int lowerBarTop() const { return m_lowerBarTop; }
+    // H, the height the lower bar's contents are sized by.
+    int lowerBarContentHeight() const { return m_barH; }
     const std::string& difficulty() const { return m_difficulty; }
     bool trainingMode() const { return m_trainingMode; }
     bool useProgressBar() const { return m_useProgressBar; }
@@ -150,6 +159,11 @@ private:
     void init(int wid, int hei);
     void drawStatic(int wid, int hei);
     void buildLowerBar(int wid);
+    static std::string levelCounterText();
+    // Whether the lower bar's contents sized by H keep to their columns,
+    // "Hint!" stays on one line and the gear ends inside the width.
+    bool lowerBarFits(int wid, int H) const;
+    int fitLowerBarContent(int wid, int hei) const;
     GuessItem* addEntry(SceneItem* item, const std::string& mode);
     std::string modeForEntry() const;
     // Takes every shown entry off the holder. The entries are kept,
@@ -184,6 +198,7 @@ private:
     int m_progBarY = 0;
     int m_progBarHei = 0;
     int m_lowerBarTop = 0;
+    int m_barH = 1;
     std::string m_difficulty;
     bool m_trainingMode = false;
     bool m_useProgressBar = false;

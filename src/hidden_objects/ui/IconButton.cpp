@@ -64,4 +64,13 @@ IconButton::IconButton(double fontsize, std::string label, std::function<void()>
 
 IconButton::~IconButton() = default;
 
+int IconButton::faceWidth(double fontsize, const std::string& label) {
+    const double scale = Engine::SCALE;
+    rt::TextFormat format;
+    format.font = rt::Fonts::FONT_AWESOME;
+    format.size = static_cast<int>(usableFontSize(fontsize, 32 * scale));
+    rt::TextLayout probe(label, format);
+    return std::max(1, probe.width()) + 2 * std::max(0, static_cast<int>(3 * scale)) + static_cast<int>(1 * scale);
+}
+
 }  // namespace ho

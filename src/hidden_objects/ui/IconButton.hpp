@@ -32,6 +32,9 @@ public:
     ~IconButton() override;
     std::string qualifiedClassName() const override { return "hidden_objects::ui::IconButton"; }
 
+    // The width a button of `label` at `fontsize` takes, without building it.
+    static int faceWidth(double fontsize, const std::string& label);
+
     const std::string& label() const { return m_label; }
     std::uint32_t glyphColor() const { return m_color; }
     std::uint32_t glyphDownColor() const { return m_downColor; }

@@ -32,8 +32,8 @@ SharedLook& shared() {
     return *look;
 }
 
-// The label size used when a button asks for none: big enough to read on
-// the button that fixes the shared look.
+// The label size, as a share of the button's height, when neither the
+// button nor the configuration gives a usable one.
 constexpr double kFallbackLabelShare = 0.4;
 
 }  // namespace
@@ -87,10 +87,16 @@ void MenuButton::buildSharedLook(int wid, int hei, double fontsize) {
 
     ButtonLabelStyle format;
     format.font = cfg.mainMenuFontName.empty() ? std::string(rt::Fonts::MAIN_MENU) : cfg.mainMenuFontName;
+    // Without a usable size of its own (the story window's packaged size is
+    // 0) the button takes the windows' text size, which every other window
+    // passes: the labels then look as they would had any other window's
+    // button come first.
+    const double windowSize = static_cast<int>(38 * Engine::SCALE * cfg.menuLabelSize);
+    const double fallback = windowSize >= 1 ? windowSize : std::max(1, hei) * kFallbackLabelShare;
     if (!(fontsize > 0))
-        rt::log("[MenuButton] label size " + drawing::formatNumber(fontsize) +
-                " is not usable; using a size from the button's height");
-    format.size = static_cast<float>(usableFontSize(fontsize, std::max(1, hei) * kFallbackLabelShare));
+        rt::log("[MenuButton] label size " + drawing::formatNumber(fontsize) + " is not usable; using " +
+                drawing::formatNumber(fallback));
+    format.size = static_cast<float>(usableFontSize(fontsize, fallback));
     format.color = ColorScheme::menu_text_color;
     format.bold = true;
     format.rightMargin = 10;

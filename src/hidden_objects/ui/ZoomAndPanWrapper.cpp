@@ -26,8 +26,9 @@ const rt::Touch* changedTouch(const rt::TouchEvent& event) {
 }
 }  // namespace
 
-ZoomAndPanWrapper::ZoomAndPanWrapper(rt::Stage* stage, rt::DisplayObjectContainer* container, int wid, int hei)
-    : m_stage(stage), m_container(container), m_wid(wid), m_hei(hei) {
+ZoomAndPanWrapper::ZoomAndPanWrapper(rt::Stage* stage, rt::DisplayObjectContainer* container, int wid, int hei,
+                                     PanelNeed panel)
+    : m_stage(stage), m_container(container), m_wid(wid), m_hei(hei), m_panel(panel) {
     if (!m_container) {
         rt::log("[ZoomAndPanWrapper] no scene container; zoom and pan are off");
         return;
@@ -76,11 +77,20 @@ ZoomAndPanWrapper::~ZoomAndPanWrapper() {
 }
 
 void ZoomAndPanWrapper::fit() {
+    const int usual = rt::toInt32(PANEL_RESERVE * m_hei);
+    fitAbove(usual);
+    // Only where the usual layout leaves the panel too little room.
+    if (ui_rect.height < static_cast<float>(m_panel.least) && m_panel.wanted > usual) {
+        fitAbove(std::min(m_panel.wanted, m_hei - 1));
+    }
+}
+
+void ZoomAndPanWrapper::fitAbove(int reserve) {
+    m_reserve = reserve;
     // At this point the container holds the background alone.
     const rt::Rectangle own = m_container->getBounds(m_container);
     const double cw = own.width;
     const double ch = own.height;
-    const int reserve = rt::toInt32(PANEL_RESERVE * m_hei);
     const double room = m_hei - reserve;
     if (cw <= 0 || ch <= 0) {
         rt::log("[ZoomAndPanWrapper] the scene has no size; it is shown unscaled");

@@ -28,10 +28,22 @@ namespace ho {
 
 class ZoomAndPanWrapper final {
 public:
+    // What the panel below the scene needs. With the usual reserve a screen
+    // much wider than tall leaves the panel less than `least` (its object
+    // strip alone can be taller than the reserve); the reserve then grows to
+    // `wanted`. Zero (the default) keeps the usual reserve everywhere.
+    struct PanelNeed {
+        int least = 0;
+        int wanted = 0;
+    };
+
     // `stage` is where the wheel events arrive; `container` holds the
     // background holder "gameBG" and nothing else yet (the fit measures the
     // whole container); `wid` and `hei` are the screen size in pixels.
-    ZoomAndPanWrapper(rt::Stage* stage, rt::DisplayObjectContainer* container, int wid, int hei);
+    ZoomAndPanWrapper(rt::Stage* stage, rt::DisplayObjectContainer* container, int wid, int hei,
+                      PanelNeed panel);
+    ZoomAndPanWrapper(rt::Stage* stage, rt::DisplayObjectContainer* container, int wid, int hei)
+        : ZoomAndPanWrapper(stage, container, wid, hei, PanelNeed{0, 0}) {}
     ~ZoomAndPanWrapper();
     ZoomAndPanWrapper(const ZoomAndPanWrapper&) = delete;
     ZoomAndPanWrapper& operator=(const ZoomAndPanWrapper&) = delete;
@@ -42,6 +54,8 @@ public:
     rt::Rectangle def_rect;
     // The panel's rectangle: full width, from the fitted scene's bottom down.
     rt::Rectangle ui_rect;
+    // The panel reserve the fit used.
+    int reserve() const { return m_reserve; }
     // Set by any applied zoom step; the level screen clears it.
     bool outOfFitBounds = false;
 
@@ -67,6 +81,7 @@ private:
     };
 
     void fit();
+    void fitAbove(int reserve);
     // One report: zoom by `s` about `p` (screen coordinates), then pan by (dx, dy).
     void update(double s, double dx, double dy, rt::Point p);
     rt::Point clamp(int cx, int cy, double k) const;
@@ -83,6 +98,8 @@ private:
     rt::LifeToken m_backgroundLife;
     int m_wid = 0;
     int m_hei = 0;
+    PanelNeed m_panel;
+    int m_reserve = 0;
     int m_bgWidth = 0;
     int m_bgHeight = 0;
     int m_minX = 0;

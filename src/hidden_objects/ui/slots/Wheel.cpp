@@ -68,15 +68,30 @@ void Wheel::resetPos() { setStartingPos(0); }
 
 void Wheel::setMidpoint(int midPoint) { m_midPoint = midPoint; }
 
-void Wheel::start() { m_stoped = false; }
+void Wheel::start(int plannedTicks) {
+    m_stoped = false;
+    m_extraTravel = m_stripHeight > 1 ? rt::random().nextInt(0, m_stripHeight - 1) : 0;
+    m_extraDone = 0;
+    m_plannedTicks = std::max(1, plannedTicks);
+    m_ticksDone = 0;
+}
 
-void Wheel::update() {
-    if (m_stoped || !m_strip1 || !m_strip2 || m_stripHeight <= 0) return;
+void Wheel::moveStrips(int dy) {
     for (rt::Sprite* strip : {m_strip1, m_strip2}) {
-        float y = strip->y() + static_cast<float>(speed);
+        float y = strip->y() + static_cast<float>(dy);
         if (y >= static_cast<float>(m_stripHeight)) y -= static_cast<float>(2 * m_stripHeight);
         strip->setY(y);
     }
+}
+
+void Wheel::update() {
+    if (m_stoped || !m_strip1 || !m_strip2 || m_stripHeight <= 0) return;
+    // The extra travel is handed out evenly: after k of n ticks, k/n of it.
+    m_ticksDone = std::min(m_ticksDone + 1, m_plannedTicks);
+    const int owed = static_cast<int>(static_cast<long long>(m_extraTravel) * m_ticksDone / m_plannedTicks);
+    const int share = owed - m_extraDone;
+    m_extraDone = owed;
+    moveStrips(speed + share);
 }
 
 rt::Sprite* Wheel::stripAtMidline() const {
@@ -99,8 +114,13 @@ const SlotVO* Wheel::getSymbolAtMidPoint() const {
 }
 
 void Wheel::stop() {
+    if (m_stoped) return;
     m_stoped = true;
     if (!m_strip1 || !m_strip2) return;
+    // A reel stopped before its planned last tick still travels its whole
+    // extra distance.
+    if (m_stripHeight > 0 && m_extraDone < m_extraTravel) moveStrips(m_extraTravel - m_extraDone);
+    m_extraDone = m_extraTravel;
     const SlotVO* cell = getSymbolAtMidPoint();
     if (!cell) return;
     rt::Sprite* strip = stripAtMidline();

@@ -4,6 +4,13 @@
 // that passes the bottom of its run jumps up by two strip heights, so the
 // pair always covers the midline without a gap. Stopping snaps the cell
 // that spans the midline onto it.
+//
+// The ticker is exact, so a fixed speed over a fixed time would bring every
+// spin back to the cell it left. Each spin therefore adds a uniformly random
+// extra travel of 0 to one strip height less one pixel, spread over the
+// ticks the reel is expected to turn; whatever is still owed when it stops
+// is added before the snap, so the cell it lands on is uniform whatever the
+// real number of ticks was.
 
 #include "hidden_objects/ui/slots/SlotVO.hpp"
 #include "runtime/DisplayObjectContainer.hpp"
@@ -20,7 +27,10 @@ public:
     ~Wheel() override;
     std::string qualifiedClassName() const override { return "hidden_objects.ui.slots.Wheel"; }
 
-    // Pixels both strips move per tick, at every screen scale.
+    static constexpr int DEFAULT_TURN_TICKS = 50;
+
+    // Pixels both strips move per tick, at every screen scale (plus this
+    // spin's share of its extra travel).
     int speed = 85;
     // The symbol the last stop left on the midline.
     std::string midSlotID;
@@ -28,7 +38,8 @@ public:
     // First strip at `pos`, second one strip height above it.
     void setStartingPos(int pos);
     void setMidpoint(int midPoint);
-    void start();
+    // Starts a spin expected to last `plannedTicks` ticks.
+    void start(int plannedTicks = DEFAULT_TURN_TICKS);
     // One tick of the turning reel; a stopped reel stays put.
     void update();
     // Snaps the cell that spans the midline onto it and records its symbol.
@@ -41,6 +52,9 @@ public:
     void setCellsCount(int count);
 
     bool stopped() const { return m_stoped; }
+    // This spin's random extra travel and how much of it has been covered.
+    int extraTravel() const { return m_extraTravel; }
+    int extraTravelled() const { return m_extraDone; }
     int iconsInRow() const { return m_iconsInRow_nu; }
     int cellHeight() const { return m_cellHeight; }
     int stripHeight() const { return m_stripHeight; }
@@ -56,6 +70,7 @@ private:
     // Which strip spans the midline: the first when its top lies above it
     // and its bottom below it, else the second.
     rt::Sprite* stripAtMidline() const;
+    void moveStrips(int dy);
 
     std::vector<std::string> m_names;
     int m_iconsInRow_nu = 0;
@@ -66,6 +81,10 @@ private:
     rt::Sprite* m_strip2 = nullptr;
     bool m_stoped = false;
     std::vector<SlotVO> m_slots_arr;
+    int m_extraTravel = 0;
+    int m_extraDone = 0;
+    int m_plannedTicks = 1;
+    int m_ticksDone = 0;
 };
 
 }  // namespace ho

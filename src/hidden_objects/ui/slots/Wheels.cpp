@@ -96,7 +96,10 @@ void Wheels::startWheels() {
 }
 
 void Wheels::startReels() {
-    for (Wheel* w : {wheel1, wheel2, wheel3}) w->start();
+    // Each reel's extra travel is spread over the ticks it turns for.
+    const double turns[] = {FIRST_STOP_MS, FIRST_STOP_MS + stopingInterval, FIRST_STOP_MS + 3 * stopingInterval};
+    Wheel* reels[] = {wheel1, wheel2, wheel3};
+    for (int i = 0; i < 3; ++i) reels[i]->start(static_cast<int>(turns[i] / TICK_MS));
     if (SoundManager* s = sounds()) {
         s->stopWheelRotationSFX();
         s->playWheelRotation();

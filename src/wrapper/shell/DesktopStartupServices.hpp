@@ -12,6 +12,8 @@ class Application;
 
 namespace wr {
 
+class DeviceSharedObject;
+
 class DesktopStartupServices final : public RecordingStartupServices {
 public:
     explicit DesktopStartupServices(rt::Application& app);
@@ -22,9 +24,17 @@ public:
     void sizeFirstWindow(std::optional<int> width, std::optional<int> height) override;
     void setStageScaleMode(StageScaleMode mode) override;
     void keepAwake() override;
+    // The run's device shared object on the application's timers and the
+    // process's HTTP client; a missing context is sent as the empty text.
+    IDeviceSharedObject* prefetchDeviceSharedObject(const std::string& paxi, const std::string& packageName,
+                                                    const std::optional<std::string>& ctxRaw) override;
+    // One KTNotifyExtension per channel; its refusals and failures reach the
+    // start-up, which logs them.
+    void checkPollService(const std::string& channel, const std::optional<std::string>& ctxRaw) override;
 
 private:
     rt::Application& m_app;
+    std::shared_ptr<DeviceSharedObject> m_dso;
 };
 
 }  // namespace wr

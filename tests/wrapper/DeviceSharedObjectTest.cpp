@@ -112,8 +112,11 @@ TEST_F(DeviceSharedObjectTest, RequestFormsAtTheServer) {
     ASSERT_TRUE(settle(*dso));
     dso->data()["coins"] = 10;
     dso->data()["s.rate"] = 5;
+    // One at a time, so that the server sees them in this order.
     dso->setProperty("music", "off");
+    ASSERT_TRUE(settle(*dso));
     dso->transmitEvent("levelDone");
+    ASSERT_TRUE(settle(*dso));
     dso->transmitEvent("bought", Json{{"item", "lamp"}});
     ASSERT_TRUE(settle(*dso));
 

@@ -45,6 +45,9 @@ public:
         const auto handler = [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); };
         m_server.Get(".*", handler);
         m_server.Post(".*", handler);
+        // One request per connection: a client that keeps its connections
+        // (the process's HttpClient does) must not hold the server's stop.
+        m_server.set_keep_alive_max_count(1);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

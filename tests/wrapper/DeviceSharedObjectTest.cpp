@@ -267,6 +267,32 @@ TEST_F(DeviceSharedObjectTest, RefusedServerGoesOfflineOnce) {
     EXPECT_EQ(debugCount("DSO: IO Error event:"), 2u);
 }
 
+TEST_F(DeviceSharedObjectTest, BadRepliesAreOfflineOnceAndNeverSynced) {
+    server.queue("GET", "/", {200, "not json", false});
+    server.queue("POST", "/", {200, "null", false});
+    auto dso = prefetch("bad");
+    ASSERT_TRUE(settle(*dso));
+    dso->setDirty("x");
+    ASSERT_TRUE(settle(*dso));
+    EXPECT_EQ(events, Lines{"offline"});
+    EXPECT_FALSE(dso->synced());
+    // A good reply later still syncs.
+    dso->setDirty("x");
+    ASSERT_TRUE(settle(*dso));
+    EXPECT_EQ(events, (Lines{"offline", "synced"}));
+}
+
+TEST_F(DeviceSharedObjectTest, AHeldTransferEndsAtItsOwnTimeOut) {
+    DeviceSharedObject::setTransferTimeoutMs(150);
+    server.setDefault({200, R"({"subObjects":{}})", true});
+    auto dso = prefetch("held");
+    const bool ended = settle(*dso);
+    DeviceSharedObject::setTransferTimeoutMs(0);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(events, Lines{"offline"});
+    EXPECT_EQ(debugCount("DSO: IO Error event:"), 1u);
+}
+
 TEST_F(DeviceSharedObjectTest, DesktopGoesOfflineInsideItsCreation) {
     bool offlineAtReturn = false;
     auto dso = DeviceSharedObject::prefetch(clock, "desk", "air.x", "desktop", &client);

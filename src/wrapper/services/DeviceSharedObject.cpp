@@ -29,6 +29,11 @@ Registry& registry() {
     return r;
 }
 
+long& transferTimeout() {
+    static long ms = DeviceSharedObject::kTransferTimeoutMs;
+    return ms;
+}
+
 std::string dumpJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // A value as a text: strings as they are, anything else as its JSON text.
@@ -86,6 +91,8 @@ std::shared_ptr<DeviceSharedObject> DeviceSharedObject::prefetch(rt::Clock& cloc
     return reg.instance;
 }
 
+void DeviceSharedObject::setTransferTimeoutMs(long ms) { transferTimeout() = ms > 0 ? ms : kTransferTimeoutMs; }
+
 DeviceSharedObject* DeviceSharedObject::instance() { return registry().instance.get(); }
 
 void DeviceSharedObject::resetForTests() { registry() = Registry{}; }
@@ -139,7 +146,7 @@ void DeviceSharedObject::sendRequest(HttpRequest::Method method, const std::stri
         // the server expects it.
         request.contentType = "application/x-www-form-urlencoded";
     }
-    request.timeoutMs = kTransferTimeoutMs;
+    request.timeoutMs = transferTimeout();
     request.maxBodyBytes = kMaxReplyBytes;
 
     textDebug("|----------------------------------------");

@@ -42,6 +42,8 @@ public:
     // Each transfer's own limit; longer than the fetch's time-out, since a
     // reply after it still counts.
     static constexpr long kTransferTimeoutMs = 60000;
+    // Tests shorten it to see a held transfer end; 0 restores the default.
+    static void setTransferTimeoutMs(long ms);
     // Larger replies are failures (the local store refuses far less than
     // the client's general limit).
     static constexpr std::size_t kMaxReplyBytes = 1024u * 1024u;

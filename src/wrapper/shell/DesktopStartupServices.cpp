@@ -12,6 +12,8 @@
 
 #include "runtime/Application.hpp"
 #include "runtime/Log.hpp"
+#include "wrapper/services/DeviceSharedObject.hpp"
+#include "wrapper/services/KTNotifyExtension.hpp"
 
 #include <SDL.h>
 
@@ -95,6 +97,20 @@ void DesktopStartupServices::setStageScaleMode(StageScaleMode mode) {
             rt::log("[wrapper] stage mode noScaleBottomAlign is shown letterboxed on this platform");
             break;
     }
+}
+
+IDeviceSharedObject* DesktopStartupServices::prefetchDeviceSharedObject(const std::string& paxi,
+                                                                       const std::string& packageName,
+                                                                       const std::optional<std::string>& ctxRaw) {
+    record("prefetchDeviceSharedObject(" + paxi + "," + packageName + "," + ctxRaw.value_or("null") + ")");
+    m_dso = DeviceSharedObject::prefetch(m_app.timers(), paxi, packageName, ctxRaw.value_or(""));
+    return m_dso.get();
+}
+
+void DesktopStartupServices::checkPollService(const std::string& channel, const std::optional<std::string>& ctxRaw) {
+    record("checkPollService(" + channel + "," + ctxRaw.value_or("null") + ")");
+    KTNotifyExtension notify;
+    notify.checkPollService(channel, ctxRaw.value_or(""));
 }
 
 void DesktopStartupServices::keepAwake() {

@@ -15,6 +15,7 @@ class Application;
 
 namespace wr {
 
+class DeviceSharedObject;
 class DesktopPlatform;
 
 // Where the desktop build finds what it hosts.
@@ -25,7 +26,7 @@ struct DesktopPaths {
 
 class DesktopStartupServices final : public RecordingStartupServices {
 public:
-    DesktopStartupServices(rt::Application& app, DesktopPaths paths);
+    DesktopStartupServices(rt::Application& app, DesktopPaths paths = {});
     ~DesktopStartupServices() override;
 
     // Written to the runtime log (stderr) as "[tag] text"; not recorded, so
@@ -34,6 +35,13 @@ public:
     void sizeFirstWindow(std::optional<int> width, std::optional<int> height) override;
     void setStageScaleMode(StageScaleMode mode) override;
     void keepAwake() override;
+    // The run's device shared object on the application's timers and the
+    // process's HTTP client; a missing context is sent as the empty text.
+    IDeviceSharedObject* prefetchDeviceSharedObject(const std::string& paxi, const std::string& packageName,
+                                                    const std::optional<std::string>& ctxRaw) override;
+    // One KTNotifyExtension per channel; its refusals and failures reach the
+    // start-up, which logs them.
+    void checkPollService(const std::string& channel, const std::optional<std::string>& ctxRaw) override;
 
     // The one-game controller with its game host. The launcher is not part
     // of this build: "multi" logs one line and hosts the one game.
@@ -46,6 +54,7 @@ public:
 
 private:
     rt::Application& m_app;
+    std::shared_ptr<DeviceSharedObject> m_dso;
     DesktopPaths m_paths;
     std::shared_ptr<DesktopPlatform> m_platform;
 };

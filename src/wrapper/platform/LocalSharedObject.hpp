@@ -1,0 +1,60 @@
+#pragma once
+// A local store that keeps a JSON object on the device between launches:
+// one file per store in a folder of app storage, replaced atomically on
+// every flush, so a crash or a full disk leaves either the old or the new
+// content.
+//
+// Store names come from outside (device identifiers and the like), so a name
+// never becomes a path by itself: fileNameFor() maps it to a file name that
+// holds no separator, no "..", no control character and has a bounded
+// length. Reading takes only a regular file below a size limit; a file that
+// cannot be taken (not JSON, not an object, too large, not a regular file)
+// is renamed aside with one log line, so its bytes stay on the disk and the
+// next flush cannot overwrite them.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace wr {
+
+class LocalSharedObject final {
+public:
+    // Opens the store `name` in `folder` (nothing is created until the first
+    // flush). Its data is an object: the file's, or an empty one.
+    static std::unique_ptr<LocalSharedObject> open(const std::filesystem::path& folder, const std::string& name);
+
+    // The file name (without folder) that stores `name`: the name itself
+    // plus ".json" when it is 1..64 characters of A-Z a-z 0-9 "_" "-";
+    // otherwise those characters of it (at most 40), "~" and a 64-bit hash
+    // of the whole name, plus ".json". The "~" keeps the two forms apart.
+    static std::string fileNameFor(const std::string& name);
+
+    // Files above this size are not read, and data above it is not written
+    // (a file the next launch would refuse must not replace a good one).
+    static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
+
+    const std::string& name() const { return m_name; }
+    const std::filesystem::path& path() const { return m_path; }
+    nlohmann::json& data() { return m_data; }
+    const nlohmann::json& data() const { return m_data; }
+
+    // Writes the data to the device; false (one log line) when it could not.
+    bool flush();
+
+private:
+    LocalSharedObject(std::string name, std::filesystem::path path);
+    void load();
+    void setAside(const std::string& why);
+
+    std::string m_name;
+    std::filesystem::path m_path;
+    nlohmann::json m_data = nlohmann::json::object();
+    // A file that could not be set aside is never overwritten.
+    bool m_writable = true;
+};
+
+}  // namespace wr

@@ -60,6 +60,12 @@ std::string valueText(const ExtValue& v) { return v.is_string() ? v.get<std::str
 
 // ---- the local store ".znqtrans": one JSON object of destination -> true.
 
+// One log line for an unreadable store, not one per look at it.
+bool& unreadableReported() {
+    static bool reported = false;
+    return reported;
+}
+
 nlohmann::json readStore() {
     const std::filesystem::path file = ReferralTransmitter::storePath();
     std::error_code ec;
@@ -71,7 +77,9 @@ nlohmann::json readStore() {
     if (parsed.is_discarded() || !parsed.is_object()) {
         // Only "already sent" marks live here: starting empty costs at most
         // one more report per destination.
-        rt::log("[ReferralTransmitter] " + file.string() + " is unreadable; treating every destination as not reported");
+        if (!unreadableReported())
+            rt::log("[ReferralTransmitter] " + file.string() + " is unreadable; treating every destination as not reported");
+        unreadableReported() = true;
         return nlohmann::json::object();
     }
     return parsed;
@@ -85,6 +93,7 @@ bool markTransmitted(const std::string& destination) {
         rt::log("[ReferralTransmitter] cannot save " + ReferralTransmitter::storePath().string() + ": " + error);
         return false;
     }
+    unreadableReported() = false;
     return true;
 }
 

@@ -284,11 +284,29 @@ TEST_F(HttpClientTest, ATestBuildReachesTheLoopbackOnly) {
         ASSERT_TRUE(r);
         EXPECT_FALSE(r->ok()) << url;
     }
+}
+
+TEST_F(HttpClientTest, HeaderValuesLoseLineBreaksAndBadNamesFailTheRequest) {
+    server.server().Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     HttpRequest injected = HttpRequest::get(server.url("/x"));
-    injected.headers = {{"X-A", "1\r\nX-Injected: 2"}};
+    injected.headers = {{"X-A", "1\r\nX-Injected: 2"}, {"X-B", "\nb\r"}};
     const auto r = run(injected);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->error, "malformed request header");
+    EXPECT_TRUE(r->ok()) << r->error;
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].headers.count("X-Injected"), 0u);
+    EXPECT_EQ(seen[0].headers.find("X-A")->second, "1X-Injected: 2");
+    EXPECT_EQ(seen[0].headers.find("X-B")->second, "b");
+
+    for (const std::string name : {"", "X-C\r\nX-D", "X-E: f"}) {
+        HttpRequest bad = HttpRequest::get(server.url("/x"));
+        bad.headers = {{name, "v"}};
+        const auto refused = run(bad);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->error, "malformed request header") << name;
+    }
+    EXPECT_EQ(server.seen().size(), 1u);
 }
 
 TEST(EncodeURIComponent, KeepsExactlyTheComponentSet) {

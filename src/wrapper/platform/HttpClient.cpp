@@ -174,9 +174,13 @@ HttpRequestId HttpClient::send(HttpRequest request, HttpDoneFn onDone, HttpProgr
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (scheme != "http" && scheme != "https") return failEarly("unsupported scheme: " + scheme);
     if (loopbackOnlyFlag() && !isLoopbackHostName(host)) return failEarly("refused in a test build (not loopback): " + host);
-    for (const auto& [name, value] : request.headers)
-        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
+    for (auto& [name, value] : request.headers) {
+        if (name.empty() || hasLineBreak(name) || name.find(':') != std::string::npos)
             return failEarly("malformed request header");
+        // A value built from outside data (a device id, a context name) loses
+        // its line breaks rather than starting a header of its own.
+        std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+    }
     if (!m_multi) return failEarly("HTTP client unavailable");
 
     CURL* easy = curl_easy_init();

@@ -41,7 +41,8 @@ struct HttpRequest {
 
     Method method = Method::Get;
     std::string url;
-    // Extra request headers, name and value.
+    // Extra request headers, name and value. CR and LF are taken out of
+    // values; a name that is empty or holds CR, LF or ":" fails the request.
     HttpFields headers;
     // A POST body of form fields (application/x-www-form-urlencoded, each
     // name and value encoded as a URI component). Ignored when rawBody is set.

@@ -14,6 +14,10 @@
 #include "runtime/Log.hpp"
 #include "wrapper/services/DeviceSharedObject.hpp"
 #include "wrapper/services/KTNotifyExtension.hpp"
+#include "wrapper/ads/TrackingManager.hpp"
+#include "wrapper/services/KTGameDataAPI.hpp"
+#include "wrapper/services/PAXI.hpp"
+#include "wrapper/services/ReferralExtension.hpp"
 
 #include <SDL.h>
 
@@ -159,6 +163,45 @@ void DesktopStartupServices::notifyHostDSOReady(const std::shared_ptr<AppControl
 void DesktopStartupServices::notifyHostDSOFailed(const std::shared_ptr<AppController>& controller) {
     RecordingStartupServices::notifyHostDSOFailed(controller);
     if (controller && controller->gameWrapper) controller->gameWrapper->onDSOFailed();
+}
+
+void DesktopStartupServices::createTrackingManager() {
+    RecordingStartupServices::createTrackingManager();
+    TrackingManager::getInstance();
+}
+
+std::string DesktopStartupServices::partnerDeviceId() {
+    RecordingStartupServices::partnerDeviceId();
+    return PAXI::getPAXI();
+}
+
+std::string DesktopStartupServices::partnerPackageName() {
+    RecordingStartupServices::partnerPackageName();
+    return PAXI::getPackageName();
+}
+
+void DesktopStartupServices::runReferral(const std::string& platformName) {
+    RecordingStartupServices::runReferral(platformName);
+    ReferralExtension::run(platformName);
+}
+
+std::string DesktopStartupServices::referralDeviceId() {
+    RecordingStartupServices::referralDeviceId();
+    return ReferralExtension::getDeviceID();
+}
+
+void DesktopStartupServices::initGameDataAPI(const std::string& appId, const std::string& deviceId,
+                                             const std::string& platformName, bool launcher) {
+    RecordingStartupServices::initGameDataAPI(appId, deviceId, platformName, launcher);
+    // Seconds played in the launcher are measured on the loop's clock.
+    KTGameDataAPI::setClock(&m_app.timers());
+    KTGameDataAPI::init(appId, deviceId, platformName, launcher);
+    KTGameDataAPI::installAsStatistics();
+}
+
+void DesktopStartupServices::logStatistic(int code, const std::string& data) {
+    RecordingStartupServices::logStatistic(code, data);
+    KTGameDataAPI::logStat(code, data);
 }
 
 }  // namespace wr

@@ -2,7 +2,8 @@
 // The start-up services of the desktop executable: the recording stand-ins
 // for every service that does not exist yet, with the parts this platform
 // has made real (the device log on stderr, the first window's size, keeping
-// the screen awake, the stage modes that fit SDL's renderer).
+// the screen awake, the stage modes that fit SDL's renderer, the analytics
+// facade, the device identifiers and install referral, the game-data API).
 
 #include "wrapper/shell/StartupServices.hpp"
 
@@ -51,6 +52,17 @@ public:
     void startAppController(const std::shared_ptr<AppController>& controller) override;
     void notifyHostDSOReady(const std::shared_ptr<AppController>& controller) override;
     void notifyHostDSOFailed(const std::shared_ptr<AppController>& controller) override;
+
+    // The web services and the device identifiers.
+    void createTrackingManager() override;
+    std::string partnerDeviceId() override;
+    std::string partnerPackageName() override;
+    void runReferral(const std::string& platformName) override;
+    std::string referralDeviceId() override;
+    // Also puts the game-data API in the statistics role.
+    void initGameDataAPI(const std::string& appId, const std::string& deviceId, const std::string& platformName,
+                         bool launcher) override;
+    void logStatistic(int code, const std::string& data) override;
 
 private:
     rt::Application& m_app;

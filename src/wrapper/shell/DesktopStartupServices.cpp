@@ -7,6 +7,7 @@
 #include "wrapper/shell/AppController.hpp"
 #include "wrapper/shell/FileStorage.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
+#include "wrapper/shell/HostServiceAdapters.hpp"
 #include "wrapper/shell/TestHarness.hpp"
 #include "wrapper/shell/URLHandlers.hpp"
 
@@ -133,6 +134,10 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
     env.installDir = m_paths.installDir;
     env.modules = std::make_shared<ModuleFolder>(m_paths.moduleDir);
     env.services.platform = m_platform;
+    env.services.gameData = gameDataServiceAdapter();
+    env.services.tracking = trackingServiceAdapter();
+    env.services.deviceIdentity = deviceIdentityAdapter();
+    env.services.installedPackages = installedPackagesAdapter();
     env.services.openLink = [ctx](const std::string& link) {
         if (ctx->urlHandler) ctx->urlHandler->handleURL(SimpleURL::parseString(link));
     };

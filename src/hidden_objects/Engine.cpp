@@ -39,9 +39,37 @@ rt::Clock& fallbackClock() {
     static rt::Clock c;
     return c;
 }
+// Whether the host's clock and display clock still exist: a host may destroy
+// them before the module's objects.
+rt::LifeToken& timersLife() {
+    static rt::LifeToken life;
+    return life;
+}
+std::weak_ptr<rt::IAnimatable>& jugglerLife() {
+    static std::weak_ptr<rt::IAnimatable> life;
+    return life;
+}
+void rememberClocks() {
+    timersLife() = env().timers ? env().timers->lifeToken() : rt::LifeToken{};
+    jugglerLife() = env().juggler ? env().juggler->weak_from_this() : std::weak_ptr<rt::IAnimatable>{};
+}
+bool hostJugglerGone() {
+    // Only a juggler that was seen owned, and is no more, counts as gone.
+    const std::weak_ptr<rt::IAnimatable> empty;
+    const auto& life = jugglerLife();
+    const bool bound = life.owner_before(empty) || empty.owner_before(life);
+    return bound && life.expired();
+}
 }  // namespace
 
-void Engine::setEnvironment(Environment e) { env() = std::move(e); }
+void Engine::setEnvironment(Environment e) {
+    env() = std::move(e);
+    rememberClocks();
+}
+
+void Engine::releaseDeadTimers() {
+    if (env().timers && !timersLife().expired()) env().timers->dropExpired();
+}
 const Environment& Engine::environment() { return env(); }
 
 Engine::Engine() {
@@ -55,8 +83,11 @@ Engine::~Engine() {
     // The sound device's callbacks point into this code: close it before a
     // host unloads the module.
     if (SoundManager::hasInstance()) SoundManager::shutdown();
-    if (m_viewJuggler && env().juggler) env().juggler->remove(m_viewJuggler.get());
+    if (m_viewJuggler && env().juggler && !hostJugglerGone()) env().juggler->remove(m_viewJuggler.get());
     if (nativeStage && !m_stageLife.expired()) nativeStage->removeEventListenersOwnedBy(this);
+    // The host may destroy the module's objects before it disposes the
+    // bridge, and go on sending messages.
+    dararevir::DARareVIR::removeListenersOf(this);
     if (inst == this) inst = nullptr;
 }
 
@@ -146,6 +177,7 @@ void Engine::onAddedToStage() {
             env().renderer = services->renderer;
             env().timers = services->timers;
             env().juggler = services->juggler;
+            rememberClocks();
         }
     }
     if (env().appDir.empty()) env().appDir = CM_DEFAULT_CONTENT_DIR;
@@ -333,8 +365,8 @@ void Engine::startApp() {
 void Engine::bindHostEvents() {
     if (gameInsideKTWrapper) {
         using dararevir::DARareVIR;
-        DARareVIR::addEventListener(dararevir::KTGameEvent::GAME_PAUSING, [this](rt::Event&) { pause(); });
-        DARareVIR::addEventListener(dararevir::KTGameEvent::GAME_RESUMED, [this](rt::Event&) { resume(); });
+        DARareVIR::addEventListener(*this, dararevir::KTGameEvent::GAME_PAUSING, [this](rt::Event&) { pause(); });
+        DARareVIR::addEventListener(*this, dararevir::KTGameEvent::GAME_RESUMED, [this](rt::Event&) { resume(); });
         return;
     }
     if (!nativeStage) return;

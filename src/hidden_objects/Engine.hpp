@@ -81,6 +81,10 @@ public:
     // A one-shot timer after `ms` that keeps running while the view pauses.
     static std::uint64_t setTimeout(double ms, rt::LifeToken owner, std::function<void()> fn);
     static void clearTimeout(std::uint64_t id);
+    // Destroys, now, the timers on the host's clock whose owners have died.
+    // A host unloads the module after it destroys the module's objects, and
+    // a timer's function is the module's code: it must go before the unload.
+    static void releaseDeadTimers();
     // The reward caption's animation: fade in over 2 s, then either fade out
     // over 1 s, or fly to the top left corner shrinking and fading; `done`
     // runs at the end.

@@ -77,9 +77,9 @@ Root::Root() {
         m_listenStageLife = s->lifeToken();
         if (gameInsideKTWrapper) {
             using dararevir::DARareVIR;
-            DARareVIR::addEventListener("ktUserPressedBackButton", [this](rt::Event&) { navigateBack(); });
-            DARareVIR::addEventListener("rewardVideoComplete", [this](rt::Event&) { onRewardVideoComplete(); });
-            DARareVIR::addEventListener("rewardVideoFail", [this](rt::Event&) { onRewardVideoFail(); });
+            DARareVIR::addEventListener(*this, "ktUserPressedBackButton", [this](rt::Event&) { navigateBack(); });
+            DARareVIR::addEventListener(*this, "rewardVideoComplete", [this](rt::Event&) { onRewardVideoComplete(); });
+            DARareVIR::addEventListener(*this, "rewardVideoFail", [this](rt::Event&) { onRewardVideoFail(); });
         } else if (!isIOS && !gameInsideConfigurator) {
             // The runtime turns Backspace, Escape and the device's Back key
             // into one "backKey" event.
@@ -99,6 +99,7 @@ Root::Root() {
 
 Root::~Root() {
     if (m_listenStage && !m_listenStageLife.expired()) m_listenStage->removeEventListenersOwnedBy(this);
+    dararevir::DARareVIR::removeListenersOf(this);
     if (inst == this) inst = nullptr;
 }
 
@@ -145,8 +146,12 @@ void Root::appStart() {
         story_xml = assets->getXml("story");
     }
     Config& config = Config::getInstance();
-    if (!PAPER_TEX) PAPER_TEX = drawing::textureFromPicture(drawing::embeddedPicture(config.embedded.gameBGTex));
-    if (!GRANITE_TEX) GRANITE_TEX = drawing::textureFromPicture(drawing::embeddedPicture(config.embedded.menuTex));
+    // Kept for the whole run, and made again when the renderer they were
+    // made on has gone (a host may give the module a new one).
+    if (!PAPER_TEX || !PAPER_TEX->valid())
+        PAPER_TEX = drawing::textureFromPicture(drawing::embeddedPicture(config.embedded.gameBGTex));
+    if (!GRANITE_TEX || !GRANITE_TEX->valid())
+        GRANITE_TEX = drawing::textureFromPicture(drawing::embeddedPicture(config.embedded.menuTex));
     Config::setUpdateFromConfigHook([this] { updateFromConfig(); });
     Config::setRootUpdateHook([this] { update(); });
     Config::setConfigReadyHook([] {

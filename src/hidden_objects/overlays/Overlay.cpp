@@ -206,7 +206,7 @@ void Overlay::createBG(bool useHalfMargin) {
     const int w = useHalfMargin ? m_contentWid + m_margin : m_contentWid;
     SharedWindow& window = sharedWindow();
     SDL_Renderer* renderer = Engine::renderer();
-    if (window.texture && window.renderer != renderer) {
+    if (window.texture && (window.renderer != renderer || !window.texture->valid())) {
         // Drawn for another renderer: drawn again for this one. A texture
         // whose renderer is gone is not freed twice by the texture layer.
         window.texture.reset();

@@ -151,7 +151,8 @@ ChooserButton::ChooserButton(ChooserSkins& skins, int shadowPerScale, int iconIn
       m_selValue(std::move(selValue)),
       m_onSelected(std::move(onSelected)) {
     const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
-    if (!skins.up || !skins.stamp.isCurrent() || configurator) {
+    const bool skinsAlive = skins.up && skins.up->valid() && skins.down && skins.down->valid();
+    if (!skinsAlive || !skins.stamp.isCurrent() || configurator) {
         skins.up = ChooserArt::drawSkin(wid, hei, shadowSize(), ColorScheme::menu_btn_bg_color);
         skins.down = ChooserArt::drawSkin(wid, hei, shadowSize(), ColorScheme::menu_btn_bg_down_color);
         skins.stamp = RunStamp::current();

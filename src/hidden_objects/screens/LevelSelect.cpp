@@ -103,7 +103,8 @@ rt::TexturePtr coinPicture() {
 const CardArt& artFor(int T) {
     CardArt& art = cardArt();
     const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
-    if (art.stamp.isCurrent() && art.size == T && !configurator) return art;
+    const bool artAlive = art.openBg && art.openBg->valid() && art.greyBg && art.greyBg->valid();
+    if (art.stamp.isCurrent() && art.size == T && !configurator && artAlive) return art;
     const int A = cut(0.8 * T);
     const int B = cut(0.25 * T);
     art.openBg = drawCardBackground(A, B, ColorScheme::level_select_bg_color,

@@ -90,7 +90,11 @@ MainMenuButton::MainMenuButton(const MainMenuItem& item)
     auto& faces = MainMenu::MENU_TEXTURES_DIC;
     auto& pivots = MainMenu::MENU_TEXTURES_PIVOTX_DIC;
 
-    if (!faces.count(m_id) || !faces.count(m_id + "_d")) {
+    const auto alive = [&faces](const std::string& key) {
+        auto it = faces.find(key);
+        return it != faces.end() && it->second && it->second->valid();
+    };
+    if (!alive(m_id) || !alive(m_id + "_d")) {
         const FaceMetrics m = faceMetrics(item);
         const int rowH = cut(item.hei);
         const int faceW = std::max(1, item.wid);

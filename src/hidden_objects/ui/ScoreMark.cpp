@@ -74,7 +74,8 @@ rt::SurfacePtr drawScoreMark(const std::string& text, std::uint32_t color, int w
 
 rt::TexturePtr ScoreMarkCache::find(int value) const {
     if (!m_hasValue || value != m_value || m_renderer != Engine::renderer()) return nullptr;
-    return m_keeps ? m_strong : m_weak.lock();
+    rt::TexturePtr kept = m_keeps ? m_strong : m_weak.lock();
+    return kept && kept->valid() ? kept : nullptr;
 }
 
 void ScoreMarkCache::store(rt::TexturePtr texture, int value, int w, int h, std::string text, std::uint32_t color) {

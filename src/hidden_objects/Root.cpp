@@ -11,6 +11,7 @@
 #include "hidden_objects/ui/ProgressBar.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/BackgroundImage.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
@@ -126,7 +127,7 @@ void Root::onAssetsProgress(double ratio) {
     if (m_loadingBar) m_loadingBar->setRatio(ratio);
     if (ratio < 1) return;
     // The short pause lets the full bar be seen; it runs on the display clock.
-    Engine::delayCall(0.15, lifeToken(), [this] {
+    anim::delayCall(*this, 0.15, [this] {
         if (m_loadingBar) {
             removeChild(m_loadingBar);
             m_loadingBar = nullptr;
@@ -164,7 +165,7 @@ void Root::appStart() {
 
 void Root::showFirstPage() {
     if (gameInsideTester) {
-        Engine::setTimeout(3500, lifeToken(), [this] { showPage(PageId::GAME); });
+        anim::setTimeout(*this, 3500, [this] { showPage(PageId::GAME); });
         return;
     }
     showPage(PageId::MAIN_MENU);
@@ -375,7 +376,7 @@ void Root::onRewardVideoComplete() {
     unlockNextLevelReward();
     dontShowAd = true;
     refreshCoins();
-    Engine::setTimeout(500, lifeToken(), [this] { showLevelUnlockedVideoReward(); });
+    anim::setTimeout(*this, 500, [this] { showLevelUnlockedVideoReward(); });
 }
 
 void Root::refreshCoins() {

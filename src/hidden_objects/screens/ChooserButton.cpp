@@ -7,6 +7,7 @@
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
@@ -121,11 +122,11 @@ void ChooserArt::enter(rt::DisplayObject& button, double delay) {
     const float x = target->x();
     target->setX(x - 20);
     target->setAlpha(0);
-    Engine::juggler().tween(target, 0.2, [target, x, delay](rt::Tween& t) {
+    anim::tween(*target, 0.2, [target, x, delay](rt::Tween& t) {
         t.setDelay(delay);
         t.animate([target] { return target->x(); }, [target](float v) { target->setX(v); }, x);
         t.animate([target] { return target->alpha(); }, [target](float v) { target->setAlpha(v); }, 1.0f);
-    }, target->lifeToken());
+    });
 }
 
 double ChooserArt::readableLeading(double leading, int fontSize, int lineHeight) {

@@ -2,6 +2,7 @@
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/SceneItem.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Fonts.hpp"
@@ -156,14 +157,14 @@ void RisingScoreMark::start(const rt::Rectangle& itemBounds, int w, int h) {
     setY(static_cast<float>(b - 0.7 * h));
     setAlpha(1);
     const auto endY = static_cast<float>(b - 1.8 * h);
-    Engine::juggler().tween(this, RISE_TIME, [this, endY](rt::Tween& t) {
+    anim::tween(*this, RISE_TIME, [this, endY](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([this] { return y(); }, [this](float v) { setY(v); }, endY);
         t.animate([this] { return alpha(); }, [this](float v) { setAlpha(v); }, 0.0f);
         // Taking itself off the scene drops the mark; the shared picture
         // stays with the cache.
         t.setOnComplete([this] { removeFromParent(); });
-    }, lifeToken());
+    });
 }
 
 ScoreMarkCache& PowerUp::cache() {
@@ -286,12 +287,12 @@ void PenaltyPoint::showPenalty(rt::Point location) {
     mark->setAlpha(1);
     mark->setVisible(true);
     const auto endY = static_cast<float>(top - s.h);
-    juggler.tween(mark, RISE_TIME, [mark, endY](rt::Tween& t) {
+    anim::tween(*mark, RISE_TIME, [mark, endY](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([mark] { return mark->y(); }, [mark](float v) { mark->setY(v); }, endY);
         t.animate([mark] { return mark->alpha(); }, [mark](float v) { mark->setAlpha(v); }, 0.0f);
         t.setOnComplete([mark] { mark->setVisible(false); });
-    }, s.imageLife);
+    });
 }
 
 void releaseScoreMarkCaches() {

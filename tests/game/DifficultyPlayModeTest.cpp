@@ -31,7 +31,6 @@ protected:
 
     void start(int w, int h) {
         game.reset();
-        disposeSkins();
         game = std::make_unique<test::GameHarness>(w, h);
         SoundManager::resetForTests();
         auto player = std::make_unique<NullSoundBackend>();
@@ -50,16 +49,10 @@ protected:
 
     void TearDown() override {
         game.reset();
-        disposeSkins();
         for (const char* id : {PageId::MAIN_MENU, PageId::DIFFICULTY, PageId::PLAY_MODE, PageId::LEVELS})
             Pages::registerPage(id, nullptr);
     }
 
-    static void disposeSkins() {
-        MainMenu::disposeFaceCache();
-        GameDifficultyButton::disposeSharedSkins();
-        GamePlayModeButton::disposeSharedSkins();
-    }
 
     template <class Page>
     Page* show(const char* id, bool settle = true) {

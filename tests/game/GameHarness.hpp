@@ -1,12 +1,22 @@
 #pragma once
 // A headless game for tests: a software-rendered application, a throwaway
-// save folder, silent sound, and the game's global state put back to its
-// start values.
+// save folder (removed with the harness unless the test brought its own),
+// silent sound, and the run-long state of the game (its class-level fields,
+// shared skins and textures, the save store, the configuration) put back to
+// its start values, in one place, when a harness starts and when it goes.
 
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/EngineWrapper.hpp"
 #include "hidden_objects/Root.hpp"
+#include "hidden_objects/overlays/GameOverOverlay.hpp"
+#include "hidden_objects/overlays/Overlay.hpp"
+#include "hidden_objects/screens/GameDifficulty.hpp"
+#include "hidden_objects/screens/GamePlayMode.hpp"
+#include "hidden_objects/screens/LevelSelect.hpp"
+#include "hidden_objects/screens/MainMenu.hpp"
+#include "hidden_objects/ui/MenuButton.hpp"
+#include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/ui/SoundBackend.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
@@ -17,6 +27,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace test {
 
@@ -26,6 +37,25 @@ inline std::filesystem::path freshTempDir(const std::string& tag) {
     std::filesystem::create_directories(dir);
     return dir;
 }
+
+// A fresh temporary folder, removed with this object.
+class TempDir final {
+public:
+    explicit TempDir(const std::string& tag) : m_path(freshTempDir(tag)) {}
+    ~TempDir() {
+        if (m_path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempDir(TempDir&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+    TempDir& operator=(TempDir&&) = delete;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 inline void resetGameStatics() {
     using ho::Engine;
@@ -52,18 +82,33 @@ inline void resetGameStatics() {
     Root::onQuitRequested = nullptr;
 }
 
+// Everything a run keeps beyond one screen: what a fresh load of the module
+// starts without.
+inline void resetRunLongState() {
+    resetGameStatics();
+    ho::MenuButton::disposeSharedSkins();
+    ho::Overlay::disposeSharedWindowTexture();
+    ho::MainMenu::disposeFaceCache();
+    ho::LevelButton::disposeSharedTextures();
+    ho::GameDifficultyButton::disposeSharedSkins();
+    ho::GamePlayModeButton::disposeSharedSkins();
+    ho::GameOverOverlay::AD_COUNTER = 0;
+    ho::ColorScheme::resetToInitial();
+    ho::Config::resetForTests();
+    ho::SoundManager::resetForTests();
+    ho::LocalStorage::resetForTests();
+    dararevir::DARareVIR::resetForTesting();
+}
+
 // Owns everything a started game needs. `saveDir` may be shared between two
 // harnesses to test a restart.
 class GameHarness {
 public:
     explicit GameHarness(int width = 480, int height = 800, std::filesystem::path saveDir = {},
                          std::string contentDir = CM_CONTENT_DIR, double dpi = 240) {
-        resetGameStatics();
-        ho::LocalStorage::resetForTests();
-        ho::Config::resetForTests();
-        ho::SoundManager::resetForTests();
-        dararevir::DARareVIR::resetForTesting();
-        m_saveDir = saveDir.empty() ? freshTempDir("save") : saveDir;
+        resetRunLongState();
+        m_ownsSaveDir = saveDir.empty();
+        m_saveDir = m_ownsSaveDir ? freshTempDir("save") : saveDir;
         ho::LocalStorage::setStorageDirectory(m_saveDir);
         ho::SoundManager::install(std::make_unique<ho::NullSoundBackend>(), [](const std::string&) {
             return std::string();
@@ -85,13 +130,15 @@ public:
 
     ~GameHarness() {
         if (app) app->stage().removeChildren();
+        resetRunLongState();
         app.reset();
-        ho::Config::resetForTests();
-        ho::SoundManager::resetForTests();
-        ho::LocalStorage::resetForTests();
-        dararevir::DARareVIR::resetForTesting();
-        resetGameStatics();
+        if (m_ownsSaveDir) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_saveDir, ec);
+        }
     }
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
 
     // Adds the module's entry object to the stage (standalone host).
     ho::EngineWrapper* startStandalone() {
@@ -118,6 +165,7 @@ public:
 
 private:
     std::filesystem::path m_saveDir;
+    bool m_ownsSaveDir = false;
 };
 
 }  // namespace test

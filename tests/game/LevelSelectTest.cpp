@@ -84,11 +84,7 @@ protected:
 
     void start(int w, int h) {
         game.reset();
-        LevelButton::disposeSharedTextures();
-        MainMenu::disposeFaceCache();
         LevelSelect::currentScreenIDX = -1;
-        MenuButton::disposeSharedSkins();
-        Overlay::disposeSharedWindowTexture();
         game = std::make_unique<test::GameHarness>(w, h);
         registerMenuPages();
         game->startStandalone();
@@ -105,10 +101,6 @@ protected:
 
     void TearDown() override {
         game.reset();
-        LevelButton::disposeSharedTextures();
-        MainMenu::disposeFaceCache();
-        MenuButton::disposeSharedSkins();
-        Overlay::disposeSharedWindowTexture();
         LevelSelect::currentScreenIDX = -1;
         for (const char* id : {PageId::MAIN_MENU, PageId::DIFFICULTY, PageId::PLAY_MODE, PageId::LEVELS})
             Pages::registerPage(id, nullptr);

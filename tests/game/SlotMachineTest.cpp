@@ -84,7 +84,8 @@ protected:
     ho::SoundManager& sound() { return ho::SoundManager::getInstance(); }
 
     double now = kLateEvening;
-    std::filesystem::path saveDir = test::freshTempDir("slots");
+    test::TempDir saveFolder{"slots"};
+    std::filesystem::path saveDir = saveFolder.path();
     std::unique_ptr<test::GameHarness> game;
     ho::NullSoundBackend* player = nullptr;
     Root* root = nullptr;

@@ -22,10 +22,17 @@
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "dararevir/DARareVIR.hpp"
 #include "runtime/Application.hpp"
+#include "runtime/Canvas.hpp"
+#include "runtime/DisplayObject.hpp"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -98,6 +105,79 @@ inline void resetRunLongState() {
     ho::SoundManager::resetForTests();
     ho::LocalStorage::resetForTests();
     dararevir::DARareVIR::resetForTesting();
+}
+
+// The distinct colours of `picture` inside `r` (clipped to the picture),
+// counted up to `cap`.
+inline int coloursIn(const SDL_Surface& picture, rt::Rectangle r, int cap = 8) {
+    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+    const int x1 = std::min(picture.w, static_cast<int>(r.x + r.width));
+    const int y1 = std::min(picture.h, static_cast<int>(r.y + r.height));
+    std::set<Uint32> seen;
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture.pixels) + y * picture.pitch);
+        for (int x = x0; x < x1; ++x) {
+            seen.insert(row[x] & 0xFFFFFF);
+            if (static_cast<int>(seen.size()) >= cap) return cap;
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+// The window's current frame, drawn now.
+inline rt::SurfacePtr currentFrame(rt::Application& app) {
+    app.render();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(app.sdlRenderer(), &w, &h);
+    rt::SurfacePtr frame = rt::makeSurface(w, h);
+    if (!frame || SDL_RenderReadPixels(app.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels,
+                                       frame->pitch) != 0)
+        return {};
+    return frame;
+}
+
+// Pixels that differ between two pictures of one size inside `r`.
+inline int differingPixels(const SDL_Surface& a, const SDL_Surface& b, rt::Rectangle r) {
+    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+    const int x1 = std::min(std::min(a.w, b.w), static_cast<int>(r.x + r.width));
+    const int y1 = std::min(std::min(a.h, b.h), static_cast<int>(r.y + r.height));
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a.pixels) + y * a.pitch);
+        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b.pixels) + y * b.pitch);
+        for (int x = x0; x < x1; ++x) n += (ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF);
+    }
+    return n;
+}
+
+// Checks a saved screenshot as a player would look at it: the file holds a
+// picture of the window's size, not one flat colour, and each object in
+// `shown` lies on the window and can be seen in it (drawing the frame
+// without it changes the pixels where it is).
+inline void expectScreenshotShows(rt::Application& app, const std::filesystem::path& file,
+                                  const std::vector<rt::DisplayObject*>& shown) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr) << file << ": " << IMG_GetError();
+    rt::SurfacePtr picture = rt::toArgb(loaded);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr) << file;
+    const int w = app.stage().stageWidth(), h = app.stage().stageHeight();
+    EXPECT_EQ(picture->w, w) << file;
+    EXPECT_EQ(picture->h, h) << file;
+    EXPECT_GE(coloursIn(*picture, rt::Rectangle{0, 0, float(w), float(h)}, 64), 64) << file << " is nearly blank";
+    ASSERT_FALSE(shown.empty()) << file;
+    for (rt::DisplayObject* o : shown) {
+        ASSERT_NE(o, nullptr) << file;
+        const rt::Rectangle b = o->getBounds(nullptr);
+        const float cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+        EXPECT_TRUE(cx >= 0 && cy >= 0 && cx < w && cy < h) << file << ": '" << o->name() << "' off the window";
+        o->setVisible(false);
+        rt::SurfacePtr without = currentFrame(app);
+        o->setVisible(true);
+        ASSERT_NE(without, nullptr);
+        EXPECT_GT(differingPixels(*picture, *without, b), static_cast<int>(b.width * b.height / 50))
+            << file << ": '" << o->name() << "' cannot be seen";
+    }
 }
 
 // Owns everything a started game needs. `saveDir` may be shared between two

@@ -442,7 +442,10 @@ TEST_F(MainMenuTest, SavesScreenshotsAtPhoneAndTabletSizes) {
         rebuild();
         game->frames(60);
         const auto file = dir / ("mainMenu-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
-        EXPECT_TRUE(game->app->saveFramePng(file.string())) << file;
+        ASSERT_TRUE(game->app->saveFramePng(file.string())) << file;
+        std::vector<rt::DisplayObject*> shown(menu()->entries().begin(), menu()->entries().end());
+        EXPECT_GE(shown.size(), 4u);
+        test::expectScreenshotShows(*game->app, file, shown);
     }
 }
 

@@ -137,8 +137,8 @@ TEST(Standalone, RunLongTexturesAreMadeAgainForANewRenderer) {
         ASSERT_TRUE(first.runUntil([] { return Root::inst && Root::inst->ScreenClass == ho::PageId::MAIN_MENU; }));
         paper = Root::PAPER_TEX;
         granite = Root::GRANITE_TEX;
-        ASSERT_TRUE(paper && paper->valid());
-        ASSERT_TRUE(granite && granite->valid());
+        ASSERT_TRUE(paper && paper->sdlTexture());
+        ASSERT_TRUE(granite && granite->sdlTexture());
     }
     // Their renderer is gone: they hand out no SDL texture any more.
     EXPECT_EQ(paper->sdlTexture(), nullptr);

@@ -229,7 +229,7 @@ TEST(Application, ATextureOutlivingItsRendererAnswersNoSdlTexture) {
         kept = Texture::placeholder(app.sdlRenderer());
         ASSERT_NE(kept, nullptr);
         region = Texture::fromRegion(kept, SDL_Rect{0, 0, 4, 4});
-        EXPECT_TRUE(kept->valid());
+        EXPECT_NE(kept->sdlTexture(), nullptr);
         EXPECT_NE(region->sdlTexture(), nullptr);
     }
     // SDL freed both with the renderer: nothing may hand the pointer out.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -197,4 +198,29 @@ TEST_F(GameModule, DestroyRootIgnoresWhatItDidNotMake) {
     EXPECT_EQ(host->entry()->createRoot(nullptr), nullptr);
     EXPECT_EQ(stranger.parent(), nullptr);
     host->shutdown();
+}
+
+TEST_F(GameModule, AFailingStartIsRolledBackInsideCreateRoot) {
+    // A loader whose class name cannot be read makes the root's start throw
+    // while it is being added: the entry point answers null, logs, and takes
+    // the half-built root out of the host's tree again.
+    class BrokenLoader final : public rt::Sprite {
+    public:
+        std::string qualifiedClassName() const override { throw std::runtime_error("no class name"); }
+    };
+    std::vector<std::string> lines;
+    rt::ScopedLogSink sink([&](const std::string& l) { lines.push_back(l); });
+    ASSERT_TRUE(host->open(CM_GAME_MODULE));
+    auto* loader = app->stage().add(std::make_unique<BrokenLoader>());
+    rt::DisplayObject* root = nullptr;
+    EXPECT_NO_THROW(root = host->entry()->createRoot(loader));
+    EXPECT_EQ(root, nullptr);
+    EXPECT_EQ(loader->numChildren(), 0);
+    EXPECT_TRUE(anyLine(lines, "createRoot failed: no class name"));
+    // The load is spent; the module unloads cleanly and nothing of it is
+    // left behind on the stage.
+    EXPECT_EQ(host->entry()->createRoot(loader), nullptr);
+    host->shutdown();
+    frames(2);
+    EXPECT_EQ(loader->numChildren(), 0);
 }

@@ -6,6 +6,7 @@
 #include "hidden_objects/EngineWrapper.hpp"
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/BackgroundImage.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Log.hpp"
@@ -114,12 +115,12 @@ void Engine::clearTimeout(std::uint64_t id) { timers().cancel(id); }
 
 void Engine::fadeRewardText(rt::DisplayObject* text, bool flyToCorner, std::function<void()> done) {
     rt::LifeToken life = text->lifeToken();
-    juggler().tween(text, 2.0, [text, life, flyToCorner, done](rt::Tween& t) {
+    anim::tween(*text, 2.0, [text, life, flyToCorner, done](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([text] { return text->alpha(); }, [text](float v) { text->setAlpha(v); }, 1.0f);
         t.setOnComplete([text, life, flyToCorner, done] {
             if (life.expired()) return;
-            juggler().tween(text, 1.0, [text, flyToCorner, done](rt::Tween& out) {
+            anim::tween(*text, 1.0, [text, flyToCorner, done](rt::Tween& out) {
                 out.setTransition(rt::Transition::EaseInQuint);
                 out.animate([text] { return text->alpha(); }, [text](float v) { text->setAlpha(v); }, 0.0f);
                 if (flyToCorner) {
@@ -128,9 +129,9 @@ void Engine::fadeRewardText(rt::DisplayObject* text, bool flyToCorner, std::func
                     out.animate([text] { return text->scaleX(); }, [text](float v) { text->setScale(v); }, 0.1f);
                 }
                 out.setOnComplete(done);
-            }, life);
+            });
         });
-    }, life);
+    });
 }
 
 // ---------------------------------------------------------------- detection

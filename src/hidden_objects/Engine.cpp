@@ -40,26 +40,22 @@ rt::Clock& fallbackClock() {
     static rt::Clock c;
     return c;
 }
-// Whether the host's clock and display clock still exist: a host may destroy
-// them before the module's objects.
-rt::LifeToken& timersLife() {
-    static rt::LifeToken life;
-    return life;
+// Whether a token was ever bound to an owner.
+template <class T>
+bool bound(const std::weak_ptr<T>& token) {
+    const std::weak_ptr<T> empty;
+    return token.owner_before(empty) || empty.owner_before(token);
 }
-std::weak_ptr<rt::IAnimatable>& jugglerLife() {
-    static std::weak_ptr<rt::IAnimatable> life;
-    return life;
-}
+// Takes the tokens of clocks given without them; the clocks are alive now.
 void rememberClocks() {
-    timersLife() = env().timers ? env().timers->lifeToken() : rt::LifeToken{};
-    jugglerLife() = env().juggler ? env().juggler->weak_from_this() : std::weak_ptr<rt::IAnimatable>{};
+    Environment& e = env();
+    if (e.timers && !bound(e.timersLife)) e.timersLife = e.timers->lifeToken();
+    if (e.juggler && !bound(e.jugglerLife)) e.jugglerLife = e.juggler->weak_from_this();
 }
+bool hostTimersAlive() { return env().timers && bound(env().timersLife) && !env().timersLife.expired(); }
 bool hostJugglerGone() {
     // Only a juggler that was seen owned, and is no more, counts as gone.
-    const std::weak_ptr<rt::IAnimatable> empty;
-    const auto& life = jugglerLife();
-    const bool bound = life.owner_before(empty) || empty.owner_before(life);
-    return bound && life.expired();
+    return bound(env().jugglerLife) && env().jugglerLife.expired();
 }
 }  // namespace
 
@@ -69,7 +65,7 @@ void Engine::setEnvironment(Environment e) {
 }
 
 void Engine::releaseDeadTimers() {
-    if (env().timers && !timersLife().expired()) env().timers->dropExpired();
+    if (hostTimersAlive()) env().timers->dropExpired();
 }
 const Environment& Engine::environment() { return env(); }
 
@@ -178,6 +174,8 @@ void Engine::onAddedToStage() {
             env().renderer = services->renderer;
             env().timers = services->timers;
             env().juggler = services->juggler;
+            env().timersLife.reset();
+            env().jugglerLife.reset();
             rememberClocks();
         }
     }

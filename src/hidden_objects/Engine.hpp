@@ -38,6 +38,12 @@ struct Environment {
     double dpi = 96;                   // dots per inch of the screen
     bool onDesktop = true;             // window-sized view (not full-screen)
     int screenWidth = 0, screenHeight = 0;  // device screen, when not on the desktop
+    // Whether `timers` and `juggler` still exist: a host may destroy its
+    // clocks before the module's objects. Filled in by setEnvironment from
+    // the clocks given (they must be alive then); an environment read back
+    // with environment() and set again keeps the tokens it had.
+    rt::LifeToken timersLife;
+    std::weak_ptr<rt::IAnimatable> jugglerLife;
 };
 
 class Engine final : public rt::Sprite {

@@ -142,6 +142,25 @@ rt::ListenerId DARareVIR::addEventListener(const std::string& type, rt::Listener
     return id;
 }
 
+rt::ListenerId DARareVIR::addEventListener(const rt::EventDispatcher& owner, const std::string& type,
+                                           rt::Listener listener) {
+    DARareVIR& bridge = getInstance();
+    rt::Listener guarded = [life = owner.lifeToken(), fn = std::move(listener)](rt::Event& e) {
+        if (!life.expired()) fn(e);
+    };
+    const rt::ListenerId id = bridge.rt::EventDispatcher::addEventListener(type, std::move(guarded), 0, &owner);
+    bridge.m_activeListeners.push_back({type, id, false, &owner});
+    return id;
+}
+
+void DARareVIR::removeListenersOf(const void* owner) {
+    ClassState& s = classState();
+    if (!s.instance || !owner) return;
+    DARareVIR& bridge = *s.instance;
+    bridge.rt::EventDispatcher::removeEventListenersOwnedBy(owner);
+    std::erase_if(bridge.m_activeListeners, [owner](const ListenerContainer& c) { return c.owner == owner; });
+}
+
 bool DARareVIR::removeEventListener(const std::string& type, rt::ListenerId listener, bool useCapture) {
     const bool removed = removeSuperListener(type, listener, useCapture);
     std::erase_if(m_activeListeners,

@@ -94,6 +94,16 @@ public:
     static rt::ListenerId addEventListener(const std::string& type, rt::Listener listener,
                                            bool useCapture = false, int priority = 0,
                                            bool useWeakReference = false);
+    // The same on behalf of `owner`, for a listener that calls into it: the
+    // listener runs only while `owner` is alive, and removeListenersOf(owner),
+    // which the owner calls when it goes, takes it and its record away. The
+    // host may destroy the game's objects before or after it disposes the
+    // bridge, and send messages in between.
+    static rt::ListenerId addEventListener(const rt::EventDispatcher& owner, const std::string& type,
+                                           rt::Listener listener);
+    // Removes every listener `owner` added; nothing when no bridge exists
+    // (disposing it removed them all already).
+    static void removeListenersOf(const void* owner);
 
     rt::Stage* stage() const { return m_stage; }
     const std::string& gameId() const { return m_gameId; }
@@ -206,6 +216,7 @@ private:
         std::string type;
         rt::ListenerId listener = 0;
         bool useCapture = false;
+        const void* owner = nullptr;
         bool equals(const std::string& t, rt::ListenerId l, bool c) const {
             return type == t && listener == l && useCapture == c;
         }

@@ -41,7 +41,9 @@
 //    missing symbol or another version: log one line and give up.
 // 2. Place: root = entry->createRoot(loader) with an invisible loader container
 //    already on the stage; the stage's frame rate becomes entry->frameRate and
-//    the authored size guides placement. createRoot may throw: catch and log.
+//    the authored size guides placement. createRoot answers null when it
+//    fails (it rolls back and logs; a module serves one root per load, so a
+//    second call is refused); still guard it, as every call into a module.
 // 3. Bind: ClassHandle* bridge = entry->findClass(BRIDGE_CLASS_NAME); null
 //    means the module does not use the bridge (it runs on its own). Then
 //        bridge->set(member::PLATFORM, Value("googleplay"));
@@ -367,10 +369,14 @@ struct CmModuleEntry {
     int authoredHeight;
     double frameRate;
     // Creates the module's root and adds it to `parent` (which owns it from
-    // then on); answers the root, or null when a handler destroyed it.
+    // then on); answers the root, or null when it failed (nothing is left in
+    // `parent` then) or a handler destroyed it.
     rt::DisplayObject* (*createRoot)(rt::DisplayObjectContainer* parent);
     // Destroys a root made by createRoot: removes it from its parent first,
     // or deletes it when the host has already detached and released it.
+    // Anything else is ignored. Call it before the unload, before or after
+    // disposing the bridge: it also drops what the module left on the host's
+    // clocks.
     void (*destroyRoot)(rt::DisplayObject* root);
     // The class of that fully qualified name, or null when the module has none.
     dararevir::ClassHandle* (*findClass)(const char* qualifiedName);

@@ -6,6 +6,7 @@
 #include "hidden_objects/EngineWrapper.hpp"
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/BackgroundImage.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Log.hpp"
@@ -39,9 +40,33 @@ rt::Clock& fallbackClock() {
     static rt::Clock c;
     return c;
 }
+// Whether a token was ever bound to an owner.
+template <class T>
+bool bound(const std::weak_ptr<T>& token) {
+    const std::weak_ptr<T> empty;
+    return token.owner_before(empty) || empty.owner_before(token);
+}
+// Takes the tokens of clocks given without them; the clocks are alive now.
+void rememberClocks() {
+    Environment& e = env();
+    if (e.timers && !bound(e.timersLife)) e.timersLife = e.timers->lifeToken();
+    if (e.juggler && !bound(e.jugglerLife)) e.jugglerLife = e.juggler->weak_from_this();
+}
+bool hostTimersAlive() { return env().timers && bound(env().timersLife) && !env().timersLife.expired(); }
+bool hostJugglerGone() {
+    // Only a juggler that was seen owned, and is no more, counts as gone.
+    return bound(env().jugglerLife) && env().jugglerLife.expired();
+}
 }  // namespace
 
-void Engine::setEnvironment(Environment e) { env() = std::move(e); }
+void Engine::setEnvironment(Environment e) {
+    env() = std::move(e);
+    rememberClocks();
+}
+
+void Engine::releaseDeadTimers() {
+    if (hostTimersAlive()) env().timers->dropExpired();
+}
 const Environment& Engine::environment() { return env(); }
 
 Engine::Engine() {
@@ -55,8 +80,11 @@ Engine::~Engine() {
     // The sound device's callbacks point into this code: close it before a
     // host unloads the module.
     if (SoundManager::hasInstance()) SoundManager::shutdown();
-    if (m_viewJuggler && env().juggler) env().juggler->remove(m_viewJuggler.get());
+    if (m_viewJuggler && env().juggler && !hostJugglerGone()) env().juggler->remove(m_viewJuggler.get());
     if (nativeStage && !m_stageLife.expired()) nativeStage->removeEventListenersOwnedBy(this);
+    // The host may destroy the module's objects before it disposes the
+    // bridge, and go on sending messages.
+    dararevir::DARareVIR::removeListenersOf(this);
     if (inst == this) inst = nullptr;
 }
 
@@ -83,12 +111,12 @@ void Engine::clearTimeout(std::uint64_t id) { timers().cancel(id); }
 
 void Engine::fadeRewardText(rt::DisplayObject* text, bool flyToCorner, std::function<void()> done) {
     rt::LifeToken life = text->lifeToken();
-    juggler().tween(text, 2.0, [text, life, flyToCorner, done](rt::Tween& t) {
+    anim::tween(*text, 2.0, [text, life, flyToCorner, done](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([text] { return text->alpha(); }, [text](float v) { text->setAlpha(v); }, 1.0f);
         t.setOnComplete([text, life, flyToCorner, done] {
             if (life.expired()) return;
-            juggler().tween(text, 1.0, [text, flyToCorner, done](rt::Tween& out) {
+            anim::tween(*text, 1.0, [text, flyToCorner, done](rt::Tween& out) {
                 out.setTransition(rt::Transition::EaseInQuint);
                 out.animate([text] { return text->alpha(); }, [text](float v) { text->setAlpha(v); }, 0.0f);
                 if (flyToCorner) {
@@ -97,9 +125,9 @@ void Engine::fadeRewardText(rt::DisplayObject* text, bool flyToCorner, std::func
                     out.animate([text] { return text->scaleX(); }, [text](float v) { text->setScale(v); }, 0.1f);
                 }
                 out.setOnComplete(done);
-            }, life);
+            });
         });
-    }, life);
+    });
 }
 
 // ---------------------------------------------------------------- detection
@@ -146,6 +174,9 @@ void Engine::onAddedToStage() {
             env().renderer = services->renderer;
             env().timers = services->timers;
             env().juggler = services->juggler;
+            env().timersLife.reset();
+            env().jugglerLife.reset();
+            rememberClocks();
         }
     }
     if (env().appDir.empty()) env().appDir = CM_DEFAULT_CONTENT_DIR;
@@ -333,8 +364,8 @@ void Engine::startApp() {
 void Engine::bindHostEvents() {
     if (gameInsideKTWrapper) {
         using dararevir::DARareVIR;
-        DARareVIR::addEventListener(dararevir::KTGameEvent::GAME_PAUSING, [this](rt::Event&) { pause(); });
-        DARareVIR::addEventListener(dararevir::KTGameEvent::GAME_RESUMED, [this](rt::Event&) { resume(); });
+        DARareVIR::addEventListener(*this, dararevir::KTGameEvent::GAME_PAUSING, [this](rt::Event&) { pause(); });
+        DARareVIR::addEventListener(*this, dararevir::KTGameEvent::GAME_RESUMED, [this](rt::Event&) { resume(); });
         return;
     }
     if (!nativeStage) return;

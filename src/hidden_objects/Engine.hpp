@@ -38,6 +38,12 @@ struct Environment {
     double dpi = 96;                   // dots per inch of the screen
     bool onDesktop = true;             // window-sized view (not full-screen)
     int screenWidth = 0, screenHeight = 0;  // device screen, when not on the desktop
+    // Whether `timers` and `juggler` still exist: a host may destroy its
+    // clocks before the module's objects. Filled in by setEnvironment from
+    // the clocks given (they must be alive then); an environment read back
+    // with environment() and set again keeps the tokens it had.
+    rt::LifeToken timersLife;
+    std::weak_ptr<rt::IAnimatable> jugglerLife;
 };
 
 class Engine final : public rt::Sprite {
@@ -81,6 +87,10 @@ public:
     // A one-shot timer after `ms` that keeps running while the view pauses.
     static std::uint64_t setTimeout(double ms, rt::LifeToken owner, std::function<void()> fn);
     static void clearTimeout(std::uint64_t id);
+    // Destroys, now, the timers on the host's clock whose owners have died.
+    // A host unloads the module after it destroys the module's objects, and
+    // a timer's function is the module's code: it must go before the unload.
+    static void releaseDeadTimers();
     // The reward caption's animation: fade in over 2 s, then either fade out
     // over 1 s, or fly to the top left corner shrinking and fading; `done`
     // runs at the end.

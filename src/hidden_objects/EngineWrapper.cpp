@@ -13,6 +13,8 @@ EngineWrapper::EngineWrapper() {
     });
 }
 
+EngineWrapper::~EngineWrapper() { dararevir::DARareVIR::removeListenersOf(this); }
+
 bool EngineWrapper::isInsideWrapper(const std::string& parentClassName) {
     return Engine::containsAfterStart(parentClassName, "ktgamewrapper");
 }
@@ -28,7 +30,7 @@ void EngineWrapper::onAddedToStage() {
     }
     using dararevir::DARareVIR;
     DARareVIR::create(stage(), gameID);
-    DARareVIR::addEventListener(dararevir::KTGameEvent::CONTAINER_READY, [this](rt::Event&) { start(); });
+    DARareVIR::addEventListener(*this, dararevir::KTGameEvent::CONTAINER_READY, [this](rt::Event&) { start(); });
     // When the host is ready already, the start follows within this call.
     DARareVIR::gameReady();
 }

@@ -13,6 +13,7 @@ class Engine;
 class EngineWrapper final : public rt::Sprite {
 public:
     EngineWrapper();
+    ~EngineWrapper() override;
     std::string qualifiedClassName() const override { return "hidden_objects::EngineWrapper"; }
 
     // The host test on the parent's fully qualified class name.

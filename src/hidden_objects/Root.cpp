@@ -11,6 +11,7 @@
 #include "hidden_objects/ui/ProgressBar.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/BackgroundImage.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
@@ -77,9 +78,9 @@ Root::Root() {
         m_listenStageLife = s->lifeToken();
         if (gameInsideKTWrapper) {
             using dararevir::DARareVIR;
-            DARareVIR::addEventListener("ktUserPressedBackButton", [this](rt::Event&) { navigateBack(); });
-            DARareVIR::addEventListener("rewardVideoComplete", [this](rt::Event&) { onRewardVideoComplete(); });
-            DARareVIR::addEventListener("rewardVideoFail", [this](rt::Event&) { onRewardVideoFail(); });
+            DARareVIR::addEventListener(*this, "ktUserPressedBackButton", [this](rt::Event&) { navigateBack(); });
+            DARareVIR::addEventListener(*this, "rewardVideoComplete", [this](rt::Event&) { onRewardVideoComplete(); });
+            DARareVIR::addEventListener(*this, "rewardVideoFail", [this](rt::Event&) { onRewardVideoFail(); });
         } else if (!isIOS && !gameInsideConfigurator) {
             // The runtime turns Backspace, Escape and the device's Back key
             // into one "backKey" event.
@@ -99,6 +100,7 @@ Root::Root() {
 
 Root::~Root() {
     if (m_listenStage && !m_listenStageLife.expired()) m_listenStage->removeEventListenersOwnedBy(this);
+    dararevir::DARareVIR::removeListenersOf(this);
     if (inst == this) inst = nullptr;
 }
 
@@ -125,7 +127,7 @@ void Root::onAssetsProgress(double ratio) {
     if (m_loadingBar) m_loadingBar->setRatio(ratio);
     if (ratio < 1) return;
     // The short pause lets the full bar be seen; it runs on the display clock.
-    Engine::delayCall(0.15, lifeToken(), [this] {
+    anim::delayCall(*this, 0.15, [this] {
         if (m_loadingBar) {
             removeChild(m_loadingBar);
             m_loadingBar = nullptr;
@@ -145,8 +147,12 @@ void Root::appStart() {
         story_xml = assets->getXml("story");
     }
     Config& config = Config::getInstance();
-    if (!PAPER_TEX) PAPER_TEX = drawing::textureFromPicture(drawing::embeddedPicture(config.embedded.gameBGTex));
-    if (!GRANITE_TEX) GRANITE_TEX = drawing::textureFromPicture(drawing::embeddedPicture(config.embedded.menuTex));
+    // Kept for the whole run, and made again when the renderer they were
+    // made on has gone (a host may give the module a new one).
+    if (!PAPER_TEX || !PAPER_TEX->valid())
+        PAPER_TEX = drawing::textureFromPicture(drawing::embeddedPicture(config.embedded.gameBGTex));
+    if (!GRANITE_TEX || !GRANITE_TEX->valid())
+        GRANITE_TEX = drawing::textureFromPicture(drawing::embeddedPicture(config.embedded.menuTex));
     Config::setUpdateFromConfigHook([this] { updateFromConfig(); });
     Config::setRootUpdateHook([this] { update(); });
     Config::setConfigReadyHook([] {
@@ -159,7 +165,7 @@ void Root::appStart() {
 
 void Root::showFirstPage() {
     if (gameInsideTester) {
-        Engine::setTimeout(3500, lifeToken(), [this] { showPage(PageId::GAME); });
+        anim::setTimeout(*this, 3500, [this] { showPage(PageId::GAME); });
         return;
     }
     showPage(PageId::MAIN_MENU);
@@ -370,7 +376,7 @@ void Root::onRewardVideoComplete() {
     unlockNextLevelReward();
     dontShowAd = true;
     refreshCoins();
-    Engine::setTimeout(500, lifeToken(), [this] { showLevelUnlockedVideoReward(); });
+    anim::setTimeout(*this, 500, [this] { showLevelUnlockedVideoReward(); });
 }
 
 void Root::refreshCoins() {

@@ -61,6 +61,20 @@ void Clock::cancelAll() {
     m_timers.clear();
 }
 
+std::size_t Clock::dropExpired() {
+    std::size_t dropped = 0;
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (isExpired(it->second.owner)) {
+            m_queue.erase(it->second.key);
+            it = m_timers.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
 bool Clock::isPending(TimerId id) const { return m_timers.count(id) != 0; }
 
 void Clock::advance(double ms) {

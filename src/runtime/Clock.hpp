@@ -48,6 +48,11 @@ public:
     // Returns true when a pending timer was removed.
     bool cancel(TimerId id);
     void cancelAll();
+    // Drops, now, every pending timer whose owner has died. Advancing drops
+    // them too, but only when they fall due: a loadable module whose objects
+    // are gone calls this before it is unloaded, since destroying a timer's
+    // function runs the module's code.
+    std::size_t dropExpired();
     bool isPending(TimerId id) const;
 
     double now() const { return m_now; }

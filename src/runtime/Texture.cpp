@@ -26,7 +26,9 @@ void Texture::rendererDestroyed() {
 }
 
 Texture::Texture(std::shared_ptr<SDL_Texture> base, SDL_Rect region, SDL_Rect frame)
-    : m_base(std::move(base)), m_region(region), m_frame(frame) {}
+    : m_base(std::move(base)), m_epoch(g_epoch), m_region(region), m_frame(frame) {}
+
+SDL_Texture* Texture::sdlTexture() const { return m_epoch == g_epoch ? m_base.get() : nullptr; }
 
 std::shared_ptr<Texture> Texture::adopt(SDL_Texture* sdlTexture) {
     if (!sdlTexture) return nullptr;
@@ -47,7 +49,9 @@ std::shared_ptr<Texture> Texture::fromRegion(const std::shared_ptr<Texture>& par
                                              SDL_Rect frame) {
     if (!parent) return nullptr;
     SDL_Rect r{parent->m_region.x + region.x, parent->m_region.y + region.y, region.w, region.h};
-    return std::make_shared<Texture>(parent->m_base, r, frame);
+    auto sub = std::make_shared<Texture>(parent->m_base, r, frame);
+    sub->m_epoch = parent->m_epoch;  // a region of a dead texture is dead too
+    return sub;
 }
 
 std::shared_ptr<Texture> Texture::placeholder(SDL_Renderer* renderer) {

@@ -25,7 +25,12 @@ public:
     // A small magenta-and-black checker shown in place of a missing picture.
     static std::shared_ptr<Texture> placeholder(SDL_Renderer* renderer);
 
-    SDL_Texture* sdlTexture() const { return m_base.get(); }
+    // The SDL texture, or null once the renderer it was made on is gone (SDL
+    // freed it then; the pointer must never be handed out again).
+    SDL_Texture* sdlTexture() const;
+    // False once the renderer the texture was made on has been destroyed:
+    // caches of textures that outlive a renderer make theirs again then.
+    bool valid() const { return sdlTexture() != nullptr; }
     // Source rectangle inside sdlTexture().
     const SDL_Rect& region() const { return m_region; }
     bool hasFrame() const { return m_frame.w > 0 && m_frame.h > 0; }
@@ -45,6 +50,7 @@ public:
 
 private:
     std::shared_ptr<SDL_Texture> m_base;
+    unsigned m_epoch = 0;  // the renderer generation the SDL texture belongs to
     SDL_Rect m_region;
     SDL_Rect m_frame;
 };

@@ -4,6 +4,7 @@
 
 #include "dararevir/DARareVIR.hpp"
 #include "runtime/Log.hpp"
+#include "support/RecordingHost.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +25,8 @@ struct Command {
     List args;
 };
 
-struct Call {
-    std::string method;
-    List args;
-};
-
-class RecordingHost final : public dararevir::MethodTable {
-public:
-    // Defines `method` so that it records its arguments and answers `answer`.
-    void answer(const std::string& method, Value result = {}) {
-        define(method, [this, method, result](const List& args) {
-            calls.push_back({method, args});
-            return result;
-        });
-    }
-    std::vector<Call> calls;
-};
+using Call = test_support::HostCall;
+using test_support::RecordingHost;
 
 class BridgeFixture : public ::testing::Test {
 protected:

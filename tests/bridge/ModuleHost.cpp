@@ -74,7 +74,12 @@ dararevir::ClassHandle* ModuleHost::findClass(const char* name) const {
 
 bool ModuleHost::createRoot() {
     if (!m_entry) return false;
-    return guarded(hostLog, "createRoot", [&] { m_root = m_entry->createRoot(m_loader); }) && m_root;
+    rt::DisplayObject* made = nullptr;
+    guarded(hostLog, "createRoot", [&] { made = m_entry->createRoot(m_loader); });
+    if (!made) return false;
+    // A module that hands out a second root gets both destroyed.
+    (m_root ? m_extraRoots.emplace_back(made) : m_root) = made;
+    return true;
 }
 
 ModuleHost::Binding ModuleHost::bind() {
@@ -134,9 +139,17 @@ void ModuleHost::runDeferred() {
 }
 
 void ModuleHost::destroyRoot() {
+    if (!m_entry) return;
+    for (rt::DisplayObject* extra : m_extraRoots)
+        guarded(hostLog, "destroyRoot", [&] { m_entry->destroyRoot(extra); });
+    m_extraRoots.clear();
     if (!m_root) return;
     guarded(hostLog, "destroyRoot", [&] { m_entry->destroyRoot(m_root); });
     m_root = nullptr;
+}
+
+void ModuleHost::dispose() {
+    if (m_bridge) guarded(hostLog, "__dispose", [&] { m_bridge->call(member::DISPOSE, {}); });
 }
 
 void ModuleHost::shutdown() {

@@ -47,11 +47,15 @@ public:
     void notifyGame(const std::string& message);
     // Destroys the module's root (the module stays loaded).
     void destroyRoot();
+    // Disposes the bridge but keeps talking to it, as a careless host would:
+    // later messages still go in.
+    void dispose();
     // Quits at once: only for calls that did not come from the module.
     void shutdown();
     // The part of a quit that waits for the module's call to return.
     void runDeferred();
     bool loaded() const { return m_handle != nullptr; }
+    const TestLoader& loader() const { return *m_loader; }
 
     std::vector<Command> commands;
     std::shared_ptr<RecordingHost> hostObject = std::make_shared<RecordingHost>();
@@ -67,6 +71,7 @@ private:
     void* m_handle = nullptr;
     const CmModuleEntry* m_entry = nullptr;
     rt::DisplayObject* m_root = nullptr;
+    std::vector<rt::DisplayObject*> m_extraRoots;
     dararevir::ClassHandle* m_bridge = nullptr;
     bool m_unloadPending = false;
 };

@@ -55,7 +55,12 @@ TEST(ValueTest, TypedAccessAndEquality) {
     EXPECT_THROW(Value(1).call(), std::invalid_argument);
 
     const Value f = Value::function([](const List&) { return Value(); });
-    EXPECT_EQ(f, f) << "a function equals its copies";
+    const Value copy = f;  // NOLINT: the copy is the point
+    Value assigned;
+    assigned = copy;
+    EXPECT_EQ(copy, f) << "a function equals its copies";
+    EXPECT_EQ(assigned, f);
+    EXPECT_EQ(Value(List{copy}), Value(List{f}));
     EXPECT_NE(f, Value::function([](const List&) { return Value(); }));
     auto host = std::make_shared<dararevir::MethodTable>();
     EXPECT_EQ(Value(host), Value(std::shared_ptr<dararevir::HostObject>(host)));

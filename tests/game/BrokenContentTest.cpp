@@ -21,9 +21,10 @@ using ho::Root;
 
 // A copy of the content pack made of symbolic links, so one file can be
 // broken without touching the real pack.
-fs::path linkedCopyOfContent() {
+test::TempDir linkedCopyOfContent() {
     const fs::path source = CM_CONTENT_DIR;
-    const fs::path target = test::freshTempDir("content");
+    test::TempDir copy("content");
+    const fs::path& target = copy.path();
     for (const auto& entry : fs::recursive_directory_iterator(source)) {
         const fs::path rel = fs::relative(entry.path(), source);
         if (entry.is_directory())
@@ -31,7 +32,7 @@ fs::path linkedCopyOfContent() {
         else
             fs::create_symlink(entry.path(), target / rel);
     }
-    return target;
+    return copy;
 }
 
 void replaceFile(const fs::path& file, const std::string& text) {
@@ -57,7 +58,8 @@ class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
 }  // namespace
 
 TEST_P(BrokenContent, GameReachesTheMenuAndALevelWithLogLines) {
-    const fs::path content = linkedCopyOfContent();
+    const test::TempDir copy = linkedCopyOfContent();
+    const fs::path& content = copy.path();
     GetParam().breakIt(content);
     std::vector<std::string> lines;
     rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });

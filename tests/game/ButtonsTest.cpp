@@ -36,13 +36,11 @@ using Call = NullSoundBackend::Call;
 class ButtonsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MenuButton::disposeSharedSkins();
         m_game = std::make_unique<test::GameHarness>(480, 800);
         SoundManager::resetForTests();
         auto player = std::make_unique<NullSoundBackend>();
         m_player = player.get();
         SoundManager::install(std::move(player), [](const std::string& name) { return "/sounds/" + name + ".ogg"; });
-        ColorScheme::resetToInitial();
         Config::getInstance().applyLookAndFeel(nullptr, {});
         Garbage::empty();
     }
@@ -50,9 +48,7 @@ protected:
     void TearDown() override {
         stage().removeChildren();
         Garbage::empty();
-        MenuButton::disposeSharedSkins();
         m_game.reset();
-        ColorScheme::resetToInitial();
     }
 
     rt::Stage& stage() { return m_game->app->stage(); }

@@ -18,6 +18,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <any>
 #include <filesystem>
 #include <string>
@@ -32,7 +34,6 @@ protected:
 
     void start(int w, int h) {
         game.reset();
-        disposeSkins();
         game = std::make_unique<test::GameHarness>(w, h);
         SoundManager::resetForTests();
         auto player = std::make_unique<NullSoundBackend>();
@@ -51,16 +52,10 @@ protected:
 
     void TearDown() override {
         game.reset();
-        disposeSkins();
         for (const char* id : {PageId::MAIN_MENU, PageId::DIFFICULTY, PageId::PLAY_MODE, PageId::LEVELS})
             Pages::registerPage(id, nullptr);
     }
 
-    static void disposeSkins() {
-        MainMenu::disposeFaceCache();
-        GameDifficultyButton::disposeSharedSkins();
-        GamePlayModeButton::disposeSharedSkins();
-    }
 
     template <class Page>
     Page* show(const char* id, bool settle = true) {
@@ -335,9 +330,21 @@ TEST_F(ChooserTest, SavesScreenshotsAtPhoneAndTabletSizes) {
         root->useCoins = true;
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         for (const char* id : {PageId::DIFFICULTY, PageId::PLAY_MODE}) {
-            show<MenuScreen>(id);
+            auto* page = show<ChooserPage>(id);
+            ASSERT_NE(page, nullptr) << id;
             const auto file = dir / (std::string(id) + "-" + size + ".png");
-            EXPECT_TRUE(game->app->saveFramePng(file.string())) << file;
+            ASSERT_TRUE(game->app->saveFramePng(file.string())) << file;
+            std::vector<rt::DisplayObject*> shown;
+            std::function<void(const rt::DisplayObjectContainer&)> collect = [&](const rt::DisplayObjectContainer& c) {
+                for (const auto& child : c.children()) {
+                    if (dynamic_cast<ChooserButton*>(child.get())) shown.push_back(child.get());
+                    else if (const auto* inner = dynamic_cast<const rt::DisplayObjectContainer*>(child.get()))
+                        collect(*inner);
+                }
+            };
+            collect(*page);
+            EXPECT_GE(shown.size(), 3u) << file;
+            test::expectScreenshotShows(*game->app, file, shown);
         }
     }
 }

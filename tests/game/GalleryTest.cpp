@@ -101,7 +101,8 @@ protected:
 }  // namespace
 
 TEST(GallerySources, FolderPicturesByNameThenTheLevels) {
-    const fs::path dir = test::freshTempDir("gallery-src");
+    const test::TempDir folder("gallery-src");
+    const fs::path& dir = folder.path();
     EXPECT_EQ(fileNames(Gallery::gallerySources(dir, 3, 2)), (std::vector<std::string>{"bg0.jpg", "bg1.jpg", "bg2.jpg"}));
     EXPECT_EQ(Gallery::gallerySources(dir, 1, 2)[0], dir / "game" / "2x" / "bg0.jpg");
 

@@ -1,22 +1,40 @@
 #pragma once
 // A headless game for tests: a software-rendered application, a throwaway
-// save folder, silent sound, and the game's global state put back to its
-// start values.
+// save folder (removed with the harness unless the test brought its own),
+// silent sound, and the run-long state of the game (its class-level fields,
+// shared skins and textures, the save store, the configuration) put back to
+// its start values, in one place, when a harness starts and when it goes.
 
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/EngineWrapper.hpp"
 #include "hidden_objects/Root.hpp"
+#include "hidden_objects/overlays/GameOverOverlay.hpp"
+#include "hidden_objects/overlays/Overlay.hpp"
+#include "hidden_objects/screens/GameDifficulty.hpp"
+#include "hidden_objects/screens/GamePlayMode.hpp"
+#include "hidden_objects/screens/LevelSelect.hpp"
+#include "hidden_objects/screens/MainMenu.hpp"
+#include "hidden_objects/ui/MenuButton.hpp"
+#include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/ui/SoundBackend.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "dararevir/DARareVIR.hpp"
 #include "runtime/Application.hpp"
+#include "runtime/Canvas.hpp"
+#include "runtime/DisplayObject.hpp"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
+#include <vector>
 #include <string>
+#include <utility>
 
 namespace test {
 
@@ -26,6 +44,25 @@ inline std::filesystem::path freshTempDir(const std::string& tag) {
     std::filesystem::create_directories(dir);
     return dir;
 }
+
+// A fresh temporary folder, removed with this object.
+class TempDir final {
+public:
+    explicit TempDir(const std::string& tag) : m_path(freshTempDir(tag)) {}
+    ~TempDir() {
+        if (m_path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempDir(TempDir&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+    TempDir& operator=(TempDir&&) = delete;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 inline void resetGameStatics() {
     using ho::Engine;
@@ -52,18 +89,106 @@ inline void resetGameStatics() {
     Root::onQuitRequested = nullptr;
 }
 
+// Everything a run keeps beyond one screen: what a fresh load of the module
+// starts without.
+inline void resetRunLongState() {
+    resetGameStatics();
+    ho::MenuButton::disposeSharedSkins();
+    ho::Overlay::disposeSharedWindowTexture();
+    ho::MainMenu::disposeFaceCache();
+    ho::LevelButton::disposeSharedTextures();
+    ho::GameDifficultyButton::disposeSharedSkins();
+    ho::GamePlayModeButton::disposeSharedSkins();
+    ho::GameOverOverlay::AD_COUNTER = 0;
+    ho::ColorScheme::resetToInitial();
+    ho::Config::resetForTests();
+    ho::SoundManager::resetForTests();
+    ho::LocalStorage::resetForTests();
+    dararevir::DARareVIR::resetForTesting();
+}
+
+// The distinct colours of `picture` inside `r` (clipped to the picture),
+// counted up to `cap`.
+inline int coloursIn(const SDL_Surface& picture, rt::Rectangle r, int cap = 8) {
+    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+    const int x1 = std::min(picture.w, static_cast<int>(r.x + r.width));
+    const int y1 = std::min(picture.h, static_cast<int>(r.y + r.height));
+    std::set<Uint32> seen;
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture.pixels) + y * picture.pitch);
+        for (int x = x0; x < x1; ++x) {
+            seen.insert(row[x] & 0xFFFFFF);
+            if (static_cast<int>(seen.size()) >= cap) return cap;
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+// The window's current frame, drawn now.
+inline rt::SurfacePtr currentFrame(rt::Application& app) {
+    app.render();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(app.sdlRenderer(), &w, &h);
+    rt::SurfacePtr frame = rt::makeSurface(w, h);
+    if (!frame || SDL_RenderReadPixels(app.sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels,
+                                       frame->pitch) != 0)
+        return {};
+    return frame;
+}
+
+// Pixels that differ between two pictures of one size inside `r`.
+inline int differingPixels(const SDL_Surface& a, const SDL_Surface& b, rt::Rectangle r) {
+    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+    const int x1 = std::min(std::min(a.w, b.w), static_cast<int>(r.x + r.width));
+    const int y1 = std::min(std::min(a.h, b.h), static_cast<int>(r.y + r.height));
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a.pixels) + y * a.pitch);
+        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b.pixels) + y * b.pitch);
+        for (int x = x0; x < x1; ++x) n += (ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF);
+    }
+    return n;
+}
+
+// Checks a saved screenshot as a player would look at it: the file holds a
+// picture of the window's size, not one flat colour, and each object in
+// `shown` lies on the window and can be seen in it (drawing the frame
+// without it changes the pixels where it is).
+inline void expectScreenshotShows(rt::Application& app, const std::filesystem::path& file,
+                                  const std::vector<rt::DisplayObject*>& shown) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr) << file << ": " << IMG_GetError();
+    rt::SurfacePtr picture = rt::toArgb(loaded);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr) << file;
+    const int w = app.stage().stageWidth(), h = app.stage().stageHeight();
+    EXPECT_EQ(picture->w, w) << file;
+    EXPECT_EQ(picture->h, h) << file;
+    EXPECT_GE(coloursIn(*picture, rt::Rectangle{0, 0, float(w), float(h)}, 64), 64) << file << " is nearly blank";
+    ASSERT_FALSE(shown.empty()) << file;
+    for (rt::DisplayObject* o : shown) {
+        ASSERT_NE(o, nullptr) << file;
+        const rt::Rectangle b = o->getBounds(nullptr);
+        const float cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+        EXPECT_TRUE(cx >= 0 && cy >= 0 && cx < w && cy < h) << file << ": '" << o->name() << "' off the window";
+        o->setVisible(false);
+        rt::SurfacePtr without = currentFrame(app);
+        o->setVisible(true);
+        ASSERT_NE(without, nullptr);
+        EXPECT_GT(differingPixels(*picture, *without, b), static_cast<int>(b.width * b.height / 50))
+            << file << ": '" << o->name() << "' cannot be seen";
+    }
+}
+
 // Owns everything a started game needs. `saveDir` may be shared between two
 // harnesses to test a restart.
 class GameHarness {
 public:
     explicit GameHarness(int width = 480, int height = 800, std::filesystem::path saveDir = {},
                          std::string contentDir = CM_CONTENT_DIR, double dpi = 240) {
-        resetGameStatics();
-        ho::LocalStorage::resetForTests();
-        ho::Config::resetForTests();
-        ho::SoundManager::resetForTests();
-        dararevir::DARareVIR::resetForTesting();
-        m_saveDir = saveDir.empty() ? freshTempDir("save") : saveDir;
+        resetRunLongState();
+        m_ownsSaveDir = saveDir.empty();
+        m_saveDir = m_ownsSaveDir ? freshTempDir("save") : saveDir;
         ho::LocalStorage::setStorageDirectory(m_saveDir);
         ho::SoundManager::install(std::make_unique<ho::NullSoundBackend>(), [](const std::string&) {
             return std::string();
@@ -85,13 +210,15 @@ public:
 
     ~GameHarness() {
         if (app) app->stage().removeChildren();
+        resetRunLongState();
         app.reset();
-        ho::Config::resetForTests();
-        ho::SoundManager::resetForTests();
-        ho::LocalStorage::resetForTests();
-        dararevir::DARareVIR::resetForTesting();
-        resetGameStatics();
+        if (m_ownsSaveDir) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_saveDir, ec);
+        }
     }
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
 
     // Adds the module's entry object to the stage (standalone host).
     ho::EngineWrapper* startStandalone() {
@@ -118,6 +245,7 @@ public:
 
 private:
     std::filesystem::path m_saveDir;
+    bool m_ownsSaveDir = false;
 };
 
 }  // namespace test

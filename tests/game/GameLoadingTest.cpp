@@ -44,8 +44,6 @@ protected:
     void SetUp() override {}
 
     void start(int w = 480, int h = 800) {
-        MenuButton::disposeSharedSkins();
-        Overlay::disposeSharedWindowTexture();
         harness = std::make_unique<test::GameHarness>(w, h);
         registerOverlays();
         registerGamePage();
@@ -58,8 +56,6 @@ protected:
         if (harness) harness->app->stage().removeChildren();
         Garbage::empty();
         releaseScoreMarkCaches();
-        Overlay::disposeSharedWindowTexture();
-        MenuButton::disposeSharedSkins();
         harness.reset();
         Root::quitConfirmationFactory = nullptr;
     }

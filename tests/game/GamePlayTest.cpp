@@ -5,6 +5,7 @@
 // the real input: SDL mouse events at the object's place on the screen.
 
 #include "GameHarness.hpp"
+#include "support/RecordingHost.hpp"
 
 #include "hidden_objects/overlays/BonusModeOverlay.hpp"
 #include "hidden_objects/overlays/GameOverOverlay.hpp"
@@ -45,23 +46,7 @@ using dararevir::List;
 using dararevir::Value;
 using SoundCall = NullSoundBackend::Call;
 
-// A host that records its direct calls.
-class RecordingHost final : public dararevir::MethodTable {
-public:
-    void answer(const std::string& method, Value result = {}) {
-        define(method, [this, method, result](const List& args) {
-            calls.push_back({method, args});
-            return result;
-        });
-    }
-    std::vector<List> callsOf(const std::string& method) const {
-        std::vector<List> found;
-        for (const auto& c : calls)
-            if (c.first == method) found.push_back(c.second);
-        return found;
-    }
-    std::vector<std::pair<std::string, List>> calls;
-};
+using test_support::RecordingHost;
 
 template <class T>
 std::vector<T*> descendants(const rt::DisplayObjectContainer& root) {
@@ -87,9 +72,6 @@ protected:
     void SetUp() override { start(480, 800); }
 
     void start(int w, int h) {
-        MenuButton::disposeSharedSkins();
-        Overlay::disposeSharedWindowTexture();
-        GameOverOverlay::AD_COUNTER = 0;
         harness = std::make_unique<test::GameHarness>(w, h);
         SoundManager::resetForTests();
         auto player = std::make_unique<NullSoundBackend>();
@@ -106,11 +88,8 @@ protected:
         if (harness) harness->app->stage().removeChildren();
         Garbage::empty();
         releaseScoreMarkCaches();
-        Overlay::disposeSharedWindowTexture();
-        MenuButton::disposeSharedSkins();
         harness.reset();
         Root::quitConfirmationFactory = nullptr;
-        GameOverOverlay::AD_COUNTER = 0;
         rt::setRandom(nullptr);
     }
 
@@ -513,7 +492,7 @@ TEST_F(GamePlayTest, TheCountdownRunningOutFailsTheLevelAndReports) {
     // Inside the host the log lines go to the host's log.
     EXPECT_EQ(hostLog.back(), "Game failed 5 normal normal");
     EXPECT_EQ(hostStates(), (std::vector<std::string>{"submitScore", "game_end"}));
-    const auto submitted = host->callsOf("submitScore");
+    const auto submitted = host->callsTo("submitScore");
     ASSERT_EQ(submitted.size(), 1u);
     EXPECT_EQ(submitted[0][0].asText(), "picture");
     EXPECT_EQ(submitted[0][1].asNumber(), 50);
@@ -551,8 +530,8 @@ TEST_F(GamePlayTest, AfterATimeOutFindsNoLongerCountButMissesDo) {
     runMs(1400);
     ASSERT_NE(game->gameOverOverlay(), nullptr);
     EXPECT_EQ(game->bonusOverlay(), nullptr);
-    EXPECT_EQ(host->callsOf("submitScore").size(), 1u);
-    EXPECT_EQ(host->callsOf("submitScore")[0][1].asNumber(), 400);
+    EXPECT_EQ(host->callsTo("submitScore").size(), 1u);
+    EXPECT_EQ(host->callsTo("submitScore")[0][1].asNumber(), 400);
     // The result opened once and paid once: floor(375 / 100) coins.
     runMs(3000);
     EXPECT_EQ(descendants<GameOverOverlay>(*game).size(), 1u);

@@ -84,11 +84,7 @@ protected:
 
     void start(int w, int h) {
         game.reset();
-        LevelButton::disposeSharedTextures();
-        MainMenu::disposeFaceCache();
         LevelSelect::currentScreenIDX = -1;
-        MenuButton::disposeSharedSkins();
-        Overlay::disposeSharedWindowTexture();
         game = std::make_unique<test::GameHarness>(w, h);
         registerMenuPages();
         game->startStandalone();
@@ -105,10 +101,6 @@ protected:
 
     void TearDown() override {
         game.reset();
-        LevelButton::disposeSharedTextures();
-        MainMenu::disposeFaceCache();
-        MenuButton::disposeSharedSkins();
-        Overlay::disposeSharedWindowTexture();
         LevelSelect::currentScreenIDX = -1;
         for (const char* id : {PageId::MAIN_MENU, PageId::DIFFICULTY, PageId::PLAY_MODE, PageId::LEVELS})
             Pages::registerPage(id, nullptr);
@@ -475,9 +467,18 @@ TEST_F(LevelSelectTest, SavesScreenshotsAtPhoneAndTabletSizes) {
     for (auto [w, h] : {std::pair{480, 800}, std::pair{768, 1024}}) {
         start(w, h);
         coinEconomy(120, 6);
-        open();
+        LevelSelect* select = open();
+        ASSERT_NE(select, nullptr);
         const auto file = dir / ("levels-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
-        EXPECT_TRUE(game->app->saveFramePng(file.string())) << file;
+        ASSERT_TRUE(game->app->saveFramePng(file.string())) << file;
+        // The cards of the page shown; the other pages wait beside the window.
+        std::vector<rt::DisplayObject*> shown;
+        for (LevelButton* card : select->cards()) {
+            const rt::Rectangle b = card->getBounds(nullptr);
+            if (b.x + b.width / 2 >= 0 && b.x + b.width / 2 < w) shown.push_back(card);
+        }
+        EXPECT_GE(shown.size(), 6u) << file;
+        test::expectScreenshotShows(*game->app, file, shown);
     }
 }
 

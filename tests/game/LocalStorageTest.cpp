@@ -2,7 +2,10 @@
 #include "runtime/Log.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -327,15 +330,53 @@ TEST_F(LocalStorageTest, FailedWriteLeavesTheOldFileWhole) {
 }
 
 TEST_F(LocalStorageTest, ReadOnlyFolderKeepsTheOldFile) {
+    // Two ways a save fails: a folder without write permission (which root
+    // ignores), and a write cut short (a full disk; a file size limit stands
+    // in for it and binds root too). Either way the old file stays whole and
+    // no temporary file is left behind.
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+    };
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    void (*savedSignal)(int) = SIG_DFL;
+    const Case cases[] = {
+        {"read-only folder", [&] { fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec); },
+         [&] { fs::permissions(m_dir, fs::perms::owner_all); }},
+        {"write cut short",
+         [&] {
+             savedSignal = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+             struct rlimit tiny = saved;
+             tiny.rlim_cur = 8;
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+         },
+         [&] {
+             ::setrlimit(RLIMIT_FSIZE, &saved);
+             std::signal(SIGXFSZ, savedSignal);
+         }},
+    };
     LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
-    s.cacheNumTokens(100);
-    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-    s.cacheNumTokens(200);
-    const bool ok = s.lastFlushSucceeded();
-    fs::permissions(m_dir, fs::perms::owner_all);
-    if (ok) GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_EQ(onDisk().at("numTokens"), 100);
-    EXPECT_EQ(filesInDir(), (std::vector<fs::path>{"copper_moths.json"}));
+    int tokens = 100;
+    for (const Case& c : cases) {
+        const bool root = ::geteuid() == 0;
+        if (root && std::string(c.name) == "read-only folder") continue;  // root writes there anyway
+        s.cacheNumTokens(tokens);
+        ASSERT_TRUE(s.lastFlushSucceeded()) << c.name;
+        c.breakIt();
+        s.cacheNumTokens(tokens + 1);
+        const bool ok = s.lastFlushSucceeded();
+        c.mendIt();
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(onDisk().at("numTokens"), tokens) << c.name;
+        EXPECT_EQ(filesInDir(), (std::vector<fs::path>{"copper_moths.json"})) << c.name;
+        tokens += 100;
+    }
+    // Mended, the next save goes through.
+    s.cacheNumTokens(7);
+    EXPECT_TRUE(s.lastFlushSucceeded());
+    EXPECT_EQ(onDisk().at("numTokens"), 7);
 }
 
 TEST_F(LocalStorageTest, MissingFolderIsCreated) {

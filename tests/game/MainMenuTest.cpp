@@ -5,6 +5,7 @@
 // button. Also the system-browser opener the menu's links go through.
 
 #include "GameHarness.hpp"
+#include "support/RecordingHost.hpp"
 
 #include "hidden_objects/screens/MainMenu.hpp"
 #include "hidden_objects/screens/MenuPages.hpp"
@@ -31,26 +32,7 @@ using dararevir::DARareVIR;
 using dararevir::List;
 using dararevir::Value;
 
-class RecordingHost final : public dararevir::MethodTable {
-public:
-    struct Call {
-        std::string method;
-        List args;
-    };
-    void answer(const std::string& method) {
-        define(method, [this, method](const List& args) {
-            calls.push_back({method, args});
-            return Value{};
-        });
-    }
-    std::vector<List> callsTo(const std::string& method) const {
-        std::vector<List> found;
-        for (const Call& c : calls)
-            if (c.method == method) found.push_back(c.args);
-        return found;
-    }
-    std::vector<Call> calls;
-};
+using test_support::RecordingHost;
 
 std::string text(const Value& v) { return v.isText() ? v.asText() : std::string("<not a text>"); }
 
@@ -60,7 +42,6 @@ protected:
 
     void start(int w, int h) {
         game.reset();
-        MainMenu::disposeFaceCache();
         game = std::make_unique<test::GameHarness>(w, h);
         SoundManager::resetForTests();
         auto player = std::make_unique<NullSoundBackend>();
@@ -81,7 +62,6 @@ protected:
     void TearDown() override {
         Browser::setLauncher(nullptr);
         game.reset();
-        MainMenu::disposeFaceCache();
         for (const char* id : {PageId::MAIN_MENU, PageId::DIFFICULTY, PageId::PLAY_MODE, PageId::LEVELS})
             Pages::registerPage(id, nullptr);
         WallClock::set(nullptr);
@@ -462,7 +442,10 @@ TEST_F(MainMenuTest, SavesScreenshotsAtPhoneAndTabletSizes) {
         rebuild();
         game->frames(60);
         const auto file = dir / ("mainMenu-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
-        EXPECT_TRUE(game->app->saveFramePng(file.string())) << file;
+        ASSERT_TRUE(game->app->saveFramePng(file.string())) << file;
+        std::vector<rt::DisplayObject*> shown(menu()->entries().begin(), menu()->entries().end());
+        EXPECT_GE(shown.size(), 4u);
+        test::expectScreenshotShows(*game->app, file, shown);
     }
 }
 

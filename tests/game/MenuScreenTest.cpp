@@ -3,6 +3,7 @@
 // clean-up that empties the disposal list once when the page leaves.
 
 #include "GameHarness.hpp"
+#include "support/RecordingHost.hpp"
 
 #include "hidden_objects/overlays/TokensOverlay.hpp"
 #include "hidden_objects/screens/MenuScreen.hpp"
@@ -178,15 +179,8 @@ TEST_F(MenuScreenTest, LeavingTheStageCleansUpOnceAndEmptiesTheDisposalList) {
 
 TEST_F(MenuScreenTest, ReportsTheLevelSelectOnlyInsideTheHost) {
     using dararevir::DARareVIR;
-    struct Host final : dararevir::MethodTable {
-        std::vector<std::string> states;
-    };
-    auto host = std::make_shared<Host>();
-    Host* recorder = host.get();
-    host->define("reportGameState", [recorder](const dararevir::List& args) {
-        recorder->states.push_back(args.at(0).asText());
-        return dararevir::Value{};
-    });
+    auto host = std::make_shared<test_support::RecordingHost>();
+    host->answer("reportGameState");
 
     open()->report();  // on its own: there is no bridge to call
     EXPECT_THROW(DARareVIR::getInstance(), std::exception);
@@ -197,7 +191,9 @@ TEST_F(MenuScreenTest, ReportsTheLevelSelectOnlyInsideTheHost) {
     DARareVIR::hostContainerReady([](const std::string&, const std::string&, const dararevir::List&) {});
     Engine::inst->gameInsideKTWrapper = true;
     open()->report();
-    EXPECT_EQ(host->states, (std::vector<std::string>{"level_select"}));
+    const auto reported = host->callsTo("reportGameState");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].at(0).asText(), "level_select");
 }
 
 }  // namespace

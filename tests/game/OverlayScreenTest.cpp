@@ -118,45 +118,49 @@ TEST_F(PreviewPage, AnUnknownIdShowsTheBareBackground) {
     EXPECT_EQ(page->numChildren(), 1);
 }
 
-TEST_F(PreviewPage, TheResultPreviewPlaysAgainstAThrowawayStore) {
-    ho::LocalStorage::getInstance().turnOffCoinsHint();  // no coins window over the result
-    const std::string fileBefore = readFile(saveFile());
-    ASSERT_FALSE(fileBefore.empty());
-    const int coins = Root::numTokens();
-    const int ads = ho::GameOverOverlay::AD_COUNTER;
-    ASSERT_EQ(storedBest(0), 0);
+TEST_F(PreviewPage, TheResultPreviewPlaysAsInPlay) {
+    // The preview of a lost level with 1250 points, level index 0: the best
+    // score rises only past a lower one, 12 coins go into the saved balance,
+    // and the advert counter rises in memory only.
+    struct Case {
+        int storedBest;
+        int bestAfter;
+    };
+    const Case cases[] = {{0, 1250}, {1249, 1250}, {1250, 1250}, {4000, 4000}};
+    ho::LocalStorage& store = ho::LocalStorage::getInstance();
+    store.turnOffCoinsHint();  // no coins window over the result
+    ho::LocalStorage* const kept = root->storage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored best " + std::to_string(c.storedBest));
+        store.resetSavedData();
+        store.turnOffCoinsHint();
+        if (c.storedBest > 0) store.isHighscore(0, c.storedBest);
+        ASSERT_EQ(storedBest(0), c.storedBest);
+        Root::setNumTokens(30);
+        const int ads = ho::GameOverOverlay::AD_COUNTER;
 
-    OverlayScreen* page = preview("gameOver");
-    ASSERT_NE(page->sandbox(), nullptr);
-    ASSERT_TRUE(page->sandbox()->active());
-    // As in play, but in the copy.
-    EXPECT_EQ(storedBest(0), 1250);
-    EXPECT_EQ(Root::numTokens(), coins + 12);
-    EXPECT_EQ(ho::LocalStorage::getInstance().numTokens, coins + 12);
-    EXPECT_EQ(ho::GameOverOverlay::AD_COUNTER, ads + 1);
-    EXPECT_EQ(root->storage, &ho::LocalStorage::getInstance());
-    EXPECT_EQ(readFile(saveFile()), fileBefore);
-    const fs::path copy = page->sandbox()->folder();
-    EXPECT_TRUE(fs::exists(copy));
+        OverlayScreen* page = preview("gameOver");
+        ASSERT_NE(dynamic_cast<ho::GameOverOverlay*>(page->overlay()), nullptr);
+        EXPECT_EQ(storedBest(0), c.bestAfter);
+        EXPECT_EQ(Root::numTokens(), 42);
+        EXPECT_EQ(ho::GameOverOverlay::AD_COUNTER, ads + 1);
+        const std::string saved = readFile(saveFile());
+        EXPECT_NE(saved.find("\"numTokens\": 42"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("AD_COUNTER"), std::string::npos);
+        // Leaving the page takes nothing back, and the store the pages hold
+        // is the one it always was.
+        root->loadPageByID(PageId::MAIN_MENU);
+        EXPECT_EQ(storedBest(0), c.bestAfter);
+        EXPECT_EQ(Root::numTokens(), 42);
+        EXPECT_EQ(root->storage, kept);
+        EXPECT_EQ(&ho::LocalStorage::getInstance(), kept);
+        EXPECT_EQ(ho::LocalStorage::storageDirectory(), game->saveDir());
+    }
     game->frames(60);
-    ASSERT_TRUE(game->app->saveFramePng(std::string(CM_BINARY_DIR) + "/preview_gameOver.png"));
-
-    root->loadPageByID(PageId::MAIN_MENU);
-    EXPECT_EQ(readFile(saveFile()), fileBefore);
-    EXPECT_EQ(storedBest(0), 0);
-    EXPECT_EQ(Root::numTokens(), coins);
-    EXPECT_EQ(ho::GameOverOverlay::AD_COUNTER, ads);
-    EXPECT_EQ(root->storage, &ho::LocalStorage::getInstance());
-    EXPECT_EQ(ho::LocalStorage::storageDirectory(), game->saveDir());
-    EXPECT_FALSE(fs::exists(copy));
-    // The real store still saves.
-    Root::setNumTokens(coins + 1);
-    EXPECT_NE(readFile(saveFile()), fileBefore);
 }
 
-TEST_F(PreviewPage, BuyingALevelInTheUnlockPreviewCostsNothing) {
+TEST_F(PreviewPage, BuyingALevelInTheUnlockPreviewBuysIt) {
     Root::setNumTokens(60);
-    const std::string fileBefore = readFile(saveFile());
     const int played = Root::LEVELS_PLAYED;
     const int unlocked = Root::NUM_LEVELS_UNLOCKED;
     OverlayScreen* page = preview("unlock");
@@ -171,20 +175,10 @@ TEST_F(PreviewPage, BuyingALevelInTheUnlockPreviewCostsNothing) {
     EXPECT_EQ(Root::NUM_LEVELS_UNLOCKED, unlocked + 1);
 
     root->loadPageByID(PageId::MAIN_MENU);
-    EXPECT_EQ(Root::numTokens(), 60);
-    EXPECT_EQ(Root::LEVELS_PLAYED, played);
-    EXPECT_EQ(Root::NUM_LEVELS_UNLOCKED, unlocked);
-    EXPECT_EQ(readFile(saveFile()), fileBefore);
-    EXPECT_EQ(ho::LocalStorage::getInstance().levelsUnlocked, unlocked);
-}
-
-TEST_F(PreviewPage, WithoutAThrowawayStoreTheWritingPreviewsStayHidden) {
-    OverlayScreen::overlayID = "gameOver";
-    auto page = std::make_unique<OverlayScreen>();
-    EXPECT_EQ(page->overlay(), nullptr);
-    OverlayScreen::overlayID = "story";
-    auto story = std::make_unique<OverlayScreen>();
-    EXPECT_NE(story->overlay(), nullptr);
+    EXPECT_EQ(Root::numTokens(), 10);
+    EXPECT_EQ(Root::LEVELS_PLAYED, played + 1);
+    EXPECT_EQ(ho::LocalStorage::getInstance().levelsUnlocked, unlocked + 1);
+    EXPECT_EQ(ho::LocalStorage::getInstance().numTokens, 10);
 }
 
 TEST_F(PreviewPage, TheQuitPreviewsButtonsCloseItWithoutQuitting) {

@@ -4,6 +4,7 @@
 // game and taps the way the player does, through the mouse.
 
 #include "GameHarness.hpp"
+#include "support/RecordingHost.hpp"
 
 #include "hidden_objects/overlays/BonusModeOverlay.hpp"
 #include "hidden_objects/overlays/GameOverOverlay.hpp"
@@ -45,26 +46,7 @@ using dararevir::List;
 using dararevir::Value;
 using SoundCall = NullSoundBackend::Call;
 
-// A host that records its direct calls and answers what it was told to.
-class RecordingHost final : public dararevir::MethodTable {
-public:
-    struct Call {
-        std::string method;
-        List args;
-    };
-    void answer(const std::string& method, Value result = {}) {
-        define(method, [this, method, result](const List& args) {
-            calls.push_back({method, args});
-            return result;
-        });
-    }
-    int count(const std::string& method) const {
-        int n = 0;
-        for (const Call& c : calls) n += c.method == method;
-        return n;
-    }
-    std::vector<Call> calls;
-};
+using test_support::RecordingHost;
 
 struct Command {
     std::string command;
@@ -133,9 +115,6 @@ int countChildren(const rt::DisplayObjectContainer& c) {
 class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MenuButton::disposeSharedSkins();
-        Overlay::disposeSharedWindowTexture();
-        GameOverOverlay::AD_COUNTER = 0;
         game = std::make_unique<test::GameHarness>();
         SoundManager::resetForTests();
         auto player = std::make_unique<NullSoundBackend>();
@@ -153,11 +132,8 @@ protected:
     void TearDown() override {
         game->app->stage().removeChildren();
         Garbage::empty();
-        Overlay::disposeSharedWindowTexture();
-        MenuButton::disposeSharedSkins();
         game.reset();
         Root::quitConfirmationFactory = nullptr;
-        GameOverOverlay::AD_COUNTER = 0;
     }
 
     // ---- the host ---------------------------------------------------------

@@ -75,14 +75,7 @@ protected:
         harness->app->stage().removeChildren();
         Garbage::empty();
         releaseScoreMarkCaches();
-        Overlay::disposeSharedWindowTexture();
-        MenuButton::disposeSharedSkins();
-        MainMenu::disposeFaceCache();
-        LevelButton::disposeSharedTextures();
-        GameDifficultyButton::disposeSharedSkins();
-        GamePlayModeButton::disposeSharedSkins();
         LevelSelect::currentScreenIDX = -1;
-        GameOverOverlay::AD_COUNTER = 0;
         harness.reset();
         root = nullptr;
     }
@@ -284,7 +277,8 @@ protected:
 };
 
 TEST_F(PlayThroughTest, FiveLevelsABoughtLevelAndARestartThatKeepsTheProgress) {
-    const std::filesystem::path saveDir = test::freshTempDir("playthrough");
+    const test::TempDir folder("playthrough");
+    const std::filesystem::path& saveDir = folder.path();
 
     // A first run only to put coins in the save store, as a player who
     // earned them earlier would have.

@@ -185,7 +185,8 @@ TEST(LevelCounters, FirstRunWithAndWithoutCoins) {
 }
 
 TEST(LevelCounters, SavedCountersSurviveALaterBuildWithMoreScenes) {
-    const auto saveDir = test::freshTempDir("save");
+    const test::TempDir folder("save");
+    const auto& saveDir = folder.path();
     {
         test::GameHarness game(480, 800, saveDir);
         game.startStandalone();

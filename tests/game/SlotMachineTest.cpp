@@ -1,4 +1,5 @@
 #include "GameHarness.hpp"
+#include "support/RecordingHost.hpp"
 
 #include "dararevir/Protocol.hpp"
 #include "hidden_objects/overlays/TokensOverlay.hpp"
@@ -87,7 +88,8 @@ protected:
     int stageW = 480;
     int stageH = 800;
     double now = kLateEvening;
-    std::filesystem::path saveDir = test::freshTempDir("slots");
+    test::TempDir saveFolder{"slots"};
+    std::filesystem::path saveDir = saveFolder.path();
     std::unique_ptr<test::GameHarness> game;
     ho::NullSoundBackend* player = nullptr;
     Root* root = nullptr;
@@ -562,28 +564,26 @@ TEST_F(SlotGame, PageLayoutOnA480By800Stage) {
 }
 
 TEST_F(SlotGame, InsideTheWrapperTheLastSpinSchedulesTheReminder) {
-    auto host = std::make_shared<dararevir::MethodTable>();
-    std::vector<dararevir::List> notifications;
-    std::vector<std::string> states;
-    host->define("scheduleLocalNotification", [&](const dararevir::List& args) {
-        notifications.push_back(args);
-        return dararevir::Value();
-    });
-    host->define("reportGameState", [&](const dararevir::List& args) {
-        states.push_back(args.empty() ? "" : args[0].asText());
-        return dararevir::Value();
-    });
+    auto host = std::make_shared<test_support::RecordingHost>();
+    host->answer("scheduleLocalNotification");
+    host->answer("reportGameState");
+    const auto states = [&] {
+        std::vector<std::string> texts;
+        for (const auto& args : host->callsTo("reportGameState")) texts.push_back(args.at(0).asText());
+        return texts;
+    };
     dararevir::DARareVIR::create(&game->app->stage(), "air.test");
     dararevir::DARareVIR::setWrapperAPI(host);
     ho::Engine::inst->gameInsideKTWrapper = true;
 
     store().cacheNumSpins(2);
     SlotMachine* slots = openSlots();
-    EXPECT_EQ(states, std::vector<std::string>{"level_select"});
+    EXPECT_EQ(states(), std::vector<std::string>{"level_select"});
     slots->startSpin();
     run(3200);
-    EXPECT_TRUE(notifications.empty());
+    EXPECT_TRUE(host->callsTo("scheduleLocalNotification").empty());
     slots->startSpin();
+    const auto notifications = host->callsTo("scheduleLocalNotification");
     ASSERT_EQ(notifications.size(), 1u);
     ASSERT_EQ(notifications[0].size(), 3u);
     EXPECT_DOUBLE_EQ(notifications[0][0].asNumber(), 86400);

@@ -70,13 +70,6 @@ protected:
         if (harness) harness->app->stage().removeChildren();
         Garbage::empty();
         releaseScoreMarkCaches();
-        Overlay::disposeSharedWindowTexture();
-        MenuButton::disposeSharedSkins();
-        MainMenu::disposeFaceCache();
-        LevelButton::disposeSharedTextures();
-        GameDifficultyButton::disposeSharedSkins();
-        GamePlayModeButton::disposeSharedSkins();
-        GameOverOverlay::AD_COUNTER = 0;
         harness.reset();
     }
 

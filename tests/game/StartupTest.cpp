@@ -123,7 +123,35 @@ TEST(Standalone, NeverTouchesTheBridgeAndReachesTheMainMenu) {
     // Outside the wrapper the menu music starts switched off.
     EXPECT_FALSE(ho::SoundManager::getInstance().MUSIC_ON);
     game.frames(2);
-    const auto png = test::freshTempDir("frame") / "main-menu.png";
+    const test::TempDir folder("frame");
+    const auto png = folder.path() / "main-menu.png";
     ASSERT_TRUE(game.app->saveFramePng(png.string()));
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+TEST(Standalone, RunLongTexturesAreMadeAgainForANewRenderer) {
+    rt::TexturePtr paper, granite;
+    {
+        test::GameHarness first;
+        first.startStandalone();
+        ASSERT_TRUE(first.runUntil([] { return Root::inst && Root::inst->ScreenClass == ho::PageId::MAIN_MENU; }));
+        paper = Root::PAPER_TEX;
+        granite = Root::GRANITE_TEX;
+        ASSERT_TRUE(paper && paper->sdlTexture());
+        ASSERT_TRUE(granite && granite->sdlTexture());
+    }
+    // Their renderer is gone: they hand out no SDL texture any more.
+    EXPECT_EQ(paper->sdlTexture(), nullptr);
+    test::GameHarness second;
+    // Kept across renderers, as a host that gives the module a new renderer
+    // would leave them.
+    Root::PAPER_TEX = paper;
+    Root::GRANITE_TEX = granite;
+    second.startStandalone();
+    ASSERT_TRUE(second.runUntil([] { return Root::inst && Root::inst->ScreenClass == ho::PageId::MAIN_MENU; }));
+    ASSERT_NE(Root::PAPER_TEX, nullptr);
+    ASSERT_NE(Root::GRANITE_TEX, nullptr);
+    EXPECT_NE(Root::PAPER_TEX->sdlTexture(), nullptr);
+    EXPECT_NE(Root::GRANITE_TEX->sdlTexture(), nullptr);
+    EXPECT_NE(Root::PAPER_TEX, paper);
 }

@@ -374,9 +374,20 @@ TEST_F(ZoomAndPanTest, ReleasedWrapperLeavesTheSceneAlone) {
 
 TEST_F(ZoomAndPanTest, WrapperOutlivingItsSceneIsHarmless) {
     build(480, 800, 2048, 1536);
+    ASSERT_TRUE(m_app->stage().hasEventListener(rt::EventType::MOUSE_WHEEL));
     m_app->stage().removeChildren();
+    // A scene put in the old one's place is not the wrapper's: the wheel
+    // zooms nothing.
+    auto* other = m_app->stage().add(std::make_unique<rt::Sprite>());
+    other->addChild(std::make_unique<rt::Quad>(2048, 1536));
     send(wheel(1, 240, 300));
+    EXPECT_FALSE(wrapper->outOfFitBounds);
+    EXPECT_FLOAT_EQ(other->scaleX(), 1.0f);
     wrapper.reset();
+    // Nothing of it stays on the stage.
+    EXPECT_FALSE(m_app->stage().hasEventListener(rt::EventType::MOUSE_WHEEL));
+    send(wheel(1, 240, 300));
+    EXPECT_FLOAT_EQ(other->scaleX(), 1.0f);
 }
 
 TEST_F(ZoomAndPanTest, SceneWithoutBackgroundHolderFallsBackOnTheContainer) {

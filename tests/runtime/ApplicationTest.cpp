@@ -220,3 +220,29 @@ TEST(Application, WindowBackendDrawsThroughTheVideoDriver) {
     EXPECT_LE(channelDistance(pixelAt(shot, 20, 15), Pixel{0, 255, 0}), 2);
     SDL_FreeSurface(shot);
 }
+
+TEST(Application, ATextureOutlivingItsRendererAnswersNoSdlTexture) {
+    TexturePtr kept;
+    TexturePtr region;
+    {
+        Application app(offscreen());
+        kept = Texture::placeholder(app.sdlRenderer());
+        ASSERT_NE(kept, nullptr);
+        region = Texture::fromRegion(kept, SDL_Rect{0, 0, 4, 4});
+        EXPECT_NE(kept->sdlTexture(), nullptr);
+        EXPECT_NE(region->sdlTexture(), nullptr);
+    }
+    // SDL freed both with the renderer: nothing may hand the pointer out.
+    EXPECT_FALSE(kept->valid());
+    EXPECT_EQ(kept->sdlTexture(), nullptr);
+    EXPECT_EQ(region->sdlTexture(), nullptr);
+    EXPECT_EQ(Texture::fromRegion(kept, SDL_Rect{0, 0, 2, 2})->sdlTexture(), nullptr);
+    // A new renderer's textures are alive, and drawing the dead one with
+    // the new renderer draws nothing instead of touching freed memory.
+    Application next(offscreen());
+    TexturePtr fresh = Texture::placeholder(next.sdlRenderer());
+    EXPECT_TRUE(fresh->valid());
+    next.stage().add(std::make_unique<Image>(kept));
+    next.advance(16);
+    EXPECT_TRUE(fresh->valid());
+}

@@ -137,6 +137,28 @@ TEST(Clock, TimerOfDeadOwnerIsDroppedWithoutRunning) {
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
+TEST(Clock, DropExpiredReleasesDeadOwnersFunctionsAtOnce) {
+    // A module about to be unloaded needs its timers' functions destroyed
+    // now, not when they would have fallen due.
+    Clock clock;
+    auto owner = std::make_shared<const int>(0);
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    clock.setTimeout(60000, [held] { ++*held; }, owner);
+    clock.setInterval(10, [held] { ++*held; }, owner);
+    const TimerId kept = clock.setTimeout(60000, [] {});  // no owner: stays
+    held.reset();
+    EXPECT_EQ(clock.dropExpired(), 0u);  // the owner still lives
+    owner.reset();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(clock.dropExpired(), 2u);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(clock.isPending(kept));
+    EXPECT_EQ(clock.pendingCount(), 1u);
+    clock.advance(70000);
+    EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
 TEST(Clock, BadAdvancesAndZeroDelayLoopsAreContained) {
     std::vector<std::string> lines;
     rt::ScopedLogSink sink([&](const std::string& l) { lines.push_back(l); });

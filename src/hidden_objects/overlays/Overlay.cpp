@@ -9,6 +9,7 @@
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
@@ -206,7 +207,7 @@ void Overlay::createBG(bool useHalfMargin) {
     const int w = useHalfMargin ? m_contentWid + m_margin : m_contentWid;
     SharedWindow& window = sharedWindow();
     SDL_Renderer* renderer = Engine::renderer();
-    if (window.texture && window.renderer != renderer) {
+    if (window.texture && (window.renderer != renderer || !window.texture->valid())) {
         // Drawn for another renderer: drawn again for this one. A texture
         // whose renderer is gone is not freed twice by the texture layer.
         window.texture.reset();
@@ -331,15 +332,15 @@ Label* Overlay::addText(const std::string& text, int x, int y, int width, int he
 void Overlay::fadeIn(double seconds) {
     stopFades();
     setAlpha(0);
-    Engine::juggler().tween(this, seconds, [this](rt::Tween& t) {
+    anim::tween(*this, seconds, [this](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([this] { return alpha(); }, [this](float v) { setAlpha(v); }, 1.0f);
-    }, lifeToken());
+    });
 }
 
 void Overlay::fadeOut(std::function<void()> done) {
     rt::LifeToken life = lifeToken();
-    Engine::juggler().tween(this, FADE_TIME, [this, life, done = std::move(done)](rt::Tween& t) {
+    anim::tween(*this, FADE_TIME, [this, life, done = std::move(done)](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([this] { return alpha(); }, [this](float v) { setAlpha(v); }, 0.0f);
         t.setOnComplete([life, done] {
@@ -347,7 +348,7 @@ void Overlay::fadeOut(std::function<void()> done) {
             auto call = done;  // the call may destroy this overlay and the tween
             call();
         });
-    }, life);
+    });
 }
 
 void Overlay::stopFades() { Engine::juggler().removeTweens(this); }

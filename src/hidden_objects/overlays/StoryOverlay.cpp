@@ -4,6 +4,7 @@
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "runtime/AssetManager.hpp"
@@ -91,11 +92,11 @@ void StoryOverlay::buildWindow() {
     m_window->setY(WINDOW_ENTRY_DROP);
     m_window->setAlpha(0);
     rt::Sprite* window = m_window;
-    Engine::juggler().tween(window, WINDOW_ENTRY_TIME, [window](rt::Tween& t) {
+    anim::tween(*window, WINDOW_ENTRY_TIME, [window](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([window] { return window->y(); }, [window](float v) { window->setY(v); }, 0.0f);
         t.animate([window] { return window->alpha(); }, [window](float v) { window->setAlpha(v); }, 1.0f);
-    }, window->lifeToken());
+    });
 }
 
 double StoryOverlay::storyLeading(double size) const {

@@ -7,6 +7,7 @@
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
@@ -121,11 +122,11 @@ void ChooserArt::enter(rt::DisplayObject& button, double delay) {
     const float x = target->x();
     target->setX(x - 20);
     target->setAlpha(0);
-    Engine::juggler().tween(target, 0.2, [target, x, delay](rt::Tween& t) {
+    anim::tween(*target, 0.2, [target, x, delay](rt::Tween& t) {
         t.setDelay(delay);
         t.animate([target] { return target->x(); }, [target](float v) { target->setX(v); }, x);
         t.animate([target] { return target->alpha(); }, [target](float v) { target->setAlpha(v); }, 1.0f);
-    }, target->lifeToken());
+    });
 }
 
 double ChooserArt::readableLeading(double leading, int fontSize, int lineHeight) {
@@ -200,7 +201,8 @@ ChooserButton::ChooserButton(ChooserSkins& skins, int shadowPerScale, int iconIn
       m_selValue(std::move(selValue)),
       m_onSelected(std::move(onSelected)) {
     const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
-    if (!skins.up || !skins.stamp.isCurrent() || configurator) {
+    const bool skinsAlive = skins.up && skins.up->valid() && skins.down && skins.down->valid();
+    if (!skinsAlive || !skins.stamp.isCurrent() || configurator) {
         skins.up = ChooserArt::drawSkin(wid, hei, shadowSize(), ColorScheme::menu_btn_bg_color);
         skins.down = ChooserArt::drawSkin(wid, hei, shadowSize(), ColorScheme::menu_btn_bg_down_color);
         skins.stamp = RunStamp::current();

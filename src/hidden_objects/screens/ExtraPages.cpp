@@ -13,11 +13,8 @@ void registerExtraPages() {
     Pages::registerPage(PageId::SLOTS, [](const std::string&) { return std::make_unique<SlotMachine>(); });
     Pages::registerPage(PageId::CREDITS, [](const std::string&) { return std::make_unique<Credits>(); });
     Pages::registerPage(PageId::OVERLAY_PREVIEW, [](const std::string& id) {
-        // The throwaway save store comes first, so that the page and its
-        // window only ever see the copy.
-        auto sandbox = std::make_unique<PreviewSaveSandbox>();
         OverlayScreen::overlayID = id;
-        return std::make_unique<OverlayScreen>(std::move(sandbox));
+        return std::make_unique<OverlayScreen>();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/ProgressBar.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
@@ -209,7 +210,7 @@ void Gallery::loadPicture() {
     bar->setRatio(0);
     m_progressBar = add(std::move(bar));
     // Decoded on the next frame, so the empty bar shows first.
-    Engine::delayCall(0, lifeToken(), [this, generation] {
+    anim::delayCall(*this, 0, [this, generation] {
         if (generation == m_loadGeneration && !cleanedUp()) decodeCurrent();
     });
 }
@@ -226,7 +227,7 @@ void Gallery::decodeCurrent() {
     }
     if (m_progressBar) m_progressBar->setRatio(1);
     const std::uint64_t generation = m_loadGeneration;
-    Engine::delayCall(SHOW_DELAY, lifeToken(), [this, generation] {
+    anim::delayCall(*this, SHOW_DELAY, [this, generation] {
         if (generation != m_loadGeneration || cleanedUp()) return;
         if (m_progressBar) {
             removeChild(m_progressBar);
@@ -258,10 +259,10 @@ void Gallery::pictureIn() {
     if (!m_gameBG_img) return;
     rt::Image* shown = m_gameBG_img;
     const float target = static_cast<float>(m_middleX);
-    Engine::juggler().tween(shown, SLIDE_SECONDS, [shown, target](rt::Tween& t) {
+    anim::tween(*shown, SLIDE_SECONDS, [shown, target](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([shown] { return shown->x(); }, [shown](float v) { shown->setX(v); }, target);
-    }, shown->lifeToken());
+    });
 }
 
 void Gallery::releasePicture() {
@@ -310,13 +311,13 @@ void Gallery::step(bool toPrevious) {
     const float target = static_cast<float>(toPrevious ? m_wid : -m_wid);
     rt::LifeToken life = lifeToken();
     Engine::juggler().removeTweens(shown);
-    Engine::juggler().tween(shown, SLIDE_SECONDS, [shown, target, life, advance](rt::Tween& t) {
+    anim::tween(*shown, SLIDE_SECONDS, [shown, target, life, advance](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([shown] { return shown->x(); }, [shown](float v) { shown->setX(v); }, target);
         t.setOnComplete([life, advance] {
             if (!life.expired()) advance();
         });
-    }, shown->lifeToken());
+    });
 }
 
 void Gallery::backToMenu() {

@@ -17,6 +17,7 @@
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/ZoomAndPanWrapper.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/ArrayUtils.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
@@ -355,7 +356,7 @@ void Game::onLoadProgress(double ratio) {
     if (m_loadingBar) m_loadingBar->setRatio(ratio);
     if (ratio < 1) return;
     // The short pause lets the full bar be seen; it runs on the display clock.
-    Engine::delayCall(LOADING_PAUSE_SECONDS, lifeToken(), [this] {
+    anim::delayCall(*this, LOADING_PAUSE_SECONDS, [this] {
         if (m_cleaned || m_levelStarted) return;
         if (m_loadingBar) removeChild(m_loadingBar);
         if (m_loadingText) removeChild(m_loadingText);
@@ -854,7 +855,7 @@ void Game::showHint() {
     const auto k = static_cast<float>(m_zoom->minScale);
     rt::LifeToken life = lifeToken();
     Engine::juggler().removeTweens(container);
-    Engine::juggler().tween(container, HINT_ZOOM_OUT_SECONDS, [=, this](rt::Tween& t) {
+    anim::tween(*container, HINT_ZOOM_OUT_SECONDS, [=, this](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([container] { return container->x(); }, [container](float v) { container->setX(v); }, x);
         t.animate([container] { return container->y(); }, [container](float v) { container->setY(v); }, y);
@@ -862,7 +863,7 @@ void Game::showHint() {
         t.setOnComplete([this, life] {
             if (!life.expired()) hintFollows();
         });
-    }, container->lifeToken());
+    });
 }
 
 void Game::hintFollows() {
@@ -1050,11 +1051,11 @@ void Game::slidePreview(float toY, bool hideAtEnd) {
     rt::Sprite* preview = m_scaledUpGFX.get();
     if (!preview) return;
     Engine::juggler().removeTweens(preview);
-    Engine::juggler().tween(preview, PREVIEW_SLIDE_SECONDS, [preview, toY, hideAtEnd](rt::Tween& t) {
+    anim::tween(*preview, PREVIEW_SLIDE_SECONDS, [preview, toY, hideAtEnd](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([preview] { return preview->y(); }, [preview](float v) { preview->setY(v); }, toY);
         if (hideAtEnd) t.setOnComplete([preview] { preview->setVisible(false); });
-    }, preview->lifeToken());
+    });
 }
 
 void Game::hideScaledUpItem() {
@@ -1069,7 +1070,7 @@ void Game::hideScaledUpItem() {
 
 void Game::scheduleStep(double ms, void (Game::*step)()) {
     cancelStep();
-    m_timeOutID = Engine::setTimeout(ms, lifeToken(), [this, step] {
+    m_timeOutID = anim::setTimeout(*this, ms, [this, step] {
         m_timeOutID = 0;
         (this->*step)();
     });

@@ -9,6 +9,7 @@
 #include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Log.hpp"
@@ -103,7 +104,8 @@ rt::TexturePtr coinPicture() {
 const CardArt& artFor(int T) {
     CardArt& art = cardArt();
     const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
-    if (art.stamp.isCurrent() && art.size == T && !configurator) return art;
+    const bool artAlive = art.openBg && art.openBg->valid() && art.greyBg && art.greyBg->valid();
+    if (art.stamp.isCurrent() && art.size == T && !configurator && artAlive) return art;
     const int A = cut(0.8 * T);
     const int B = cut(0.25 * T);
     art.openBg = drawCardBackground(A, B, ColorScheme::level_select_bg_color,
@@ -335,12 +337,12 @@ LevelSelect::LevelSelect() : MenuScreen(4, 0.85) {
 
     // Both steps are cancelled when the page leaves; the owner token drops
     // them as well should the page be destroyed first.
-    m_buildTimer = Engine::setTimeout(BUILD_DELAY_MS, lifeToken(), [this] {
+    m_buildTimer = anim::setTimeout(*this, BUILD_DELAY_MS, [this] {
         m_buildTimer = 0;
         buildCards();
     });
     if (m_useCoins)
-        m_raiseTimer = Engine::setTimeout(RAISE_COINS_DELAY_MS, lifeToken(), [this] {
+        m_raiseTimer = anim::setTimeout(*this, RAISE_COINS_DELAY_MS, [this] {
             m_raiseTimer = 0;
             raiseCoinsButton();
         });
@@ -377,11 +379,11 @@ void LevelSelect::buildCards() {
             firstPageLeft = std::min(firstPageLeft, b.x);
             firstPageRight = std::max(firstPageRight, b.x + b.width);
         }
-        Engine::juggler().tween(added, 0.05, [added, y, delay = m_delay](rt::Tween& t) {
+        anim::tween(*added, 0.05, [added, y, delay = m_delay](rt::Tween& t) {
             t.setDelay(delay);
             t.animate([added] { return added->y(); }, [added](float v) { added->setY(v); }, y);
             t.animate([added] { return added->alpha(); }, [added](float v) { added->setAlpha(v); }, 1.0f);
-        }, added->lifeToken());
+        });
         m_delay += 0.02;
         m_cards.push_back(added);
     }
@@ -458,10 +460,10 @@ void LevelSelect::slideToCurrentPage() {
     if (!container) return;
     const float target = static_cast<float>(m_defaultXPos - currentScreenIDX * m_wid);
     Engine::juggler().removeTweens(container);
-    Engine::juggler().tween(container, 1.0, [container, target](rt::Tween& t) {
+    anim::tween(*container, 1.0, [container, target](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([container] { return container->x(); }, [container](float v) { container->setX(v); }, target);
-    }, container->lifeToken());
+    });
 }
 
 void LevelSelect::showPreviousPage() {

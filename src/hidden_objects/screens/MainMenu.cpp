@@ -9,6 +9,7 @@
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/ui/slots/LotteryUnavailable.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/Browser.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
@@ -45,12 +46,12 @@ void slideIn(rt::DisplayObject* target, float dx, float dy, double delay) {
     const float y = target->y();
     target->setPosition(x + dx, y + dy);
     target->setAlpha(0);
-    Engine::juggler().tween(target, 0.2, [target, x, y, delay](rt::Tween& t) {
+    anim::tween(*target, 0.2, [target, x, y, delay](rt::Tween& t) {
         t.setDelay(delay);
         t.animate([target] { return target->x(); }, [target](float v) { target->setX(v); }, x);
         t.animate([target] { return target->y(); }, [target](float v) { target->setY(v); }, y);
         t.animate([target] { return target->alpha(); }, [target](float v) { target->setAlpha(v); }, 1.0f);
-    }, target->lifeToken());
+    });
 }
 
 rt::TexturePtr upload(rt::Canvas& canvas) { return canvas.toTexture(Engine::renderer()); }
@@ -90,7 +91,11 @@ MainMenuButton::MainMenuButton(const MainMenuItem& item)
     auto& faces = MainMenu::MENU_TEXTURES_DIC;
     auto& pivots = MainMenu::MENU_TEXTURES_PIVOTX_DIC;
 
-    if (!faces.count(m_id) || !faces.count(m_id + "_d")) {
+    const auto alive = [&faces](const std::string& key) {
+        auto it = faces.find(key);
+        return it != faces.end() && it->second && it->second->valid();
+    };
+    if (!alive(m_id) || !alive(m_id + "_d")) {
         const FaceMetrics m = faceMetrics(item);
         const int rowH = cut(item.hei);
         const int faceW = std::max(1, item.wid);
@@ -366,11 +371,11 @@ void MainMenu::addEntry(MainMenuItem item) {
         ButtonControl* face = entry->button();
         if (entry->isAvailable) {
             // 1 to 0.5 and back, 0.7 s each way, 1000 runs: 700 s, ending at 1.
-            Engine::juggler().tween(face, 0.7, [face](rt::Tween& t) {
+            anim::tween(*face, 0.7, [face](rt::Tween& t) {
                 t.animate([face] { return face->alpha(); }, [face](float v) { face->setAlpha(v); }, 0.5f);
                 t.setRepeatCount(1000);
                 t.setReverse(true);
-            }, face->lifeToken());
+            });
         } else {
             face->setAlpha(0.5f);
         }

@@ -5,6 +5,7 @@
 #include "hidden_objects/ui/Hyphenation.hpp"
 #include "hidden_objects/ui/SceneItem.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "hidden_objects/utils/Tap.hpp"
 #include "runtime/AssetManager.hpp"
@@ -274,21 +275,20 @@ void GuessItem::found() {
     if (!scene) {
         // Nothing to fade in the scene: the found look comes when the fade
         // would have ended.
-        Engine::setTimeout(kSceneFadeDelayMs + kSceneFadeSeconds * 1000, self, [this] { showFoundLook(); });
+        anim::setTimeout(*this, kSceneFadeDelayMs + kSceneFadeSeconds * 1000, [this] { showFoundLook(); });
         return;
     }
     // The fade belongs to the scene picture, not to this entry: it must
     // finish even when the panel drops the entry meanwhile (a cleared bonus
     // wave is replaced at once).
-    const rt::LifeToken sceneLife = m_sceneGfxLife;
-    Engine::setTimeout(kSceneFadeDelayMs, sceneLife, [this, scene, sceneLife, self] {
-        Engine::juggler().tween(scene, kSceneFadeSeconds, [this, scene, self](rt::Tween& t) {
+    anim::setTimeout(*scene, kSceneFadeDelayMs, [this, scene, self] {
+        anim::tween(*scene, kSceneFadeSeconds, [this, scene, self](rt::Tween& t) {
             t.setTransition(rt::Transition::EaseInExpo);
             t.animate([scene] { return scene->alpha(); }, [scene](float v) { scene->setAlpha(v); }, 0.0f);
             t.setOnComplete([this, self] {
                 if (!self.expired()) showFoundLook();
             });
-        }, sceneLife);
+        });
     });
 }
 
@@ -323,13 +323,13 @@ void GuessItem::blinkStep() {
             m_blinkAlpha = target ? target->alpha() : 1;
             if (mode == MODE_TEXT && m_background) {
                 rt::Quad* square = m_background;
-                Engine::juggler().tween(square, 0.6, [square](rt::Tween& t) {
+                anim::tween(*square, 0.6, [square](rt::Tween& t) {
                     t.setTransition(rt::Transition::EaseInBack);
                     t.animate([square] { return square->scaleX(); }, [square](float v) { square->setScaleX(v); },
                               0.01f);
                     t.animate([square] { return square->scaleY(); }, [square](float v) { square->setScaleY(v); },
                               0.01f);
-                }, square->lifeToken());
+                });
             }
             break;
         case 1:
@@ -344,7 +344,7 @@ void GuessItem::blinkStep() {
     }
     if (m_blinkStep >= kBlinkLastStep) return;
     ++m_blinkStep;
-    Engine::setTimeout(kBlinkStepMs, lifeToken(), [this] { blinkStep(); });
+    anim::setTimeout(*this, kBlinkStepMs, [this] { blinkStep(); });
 }
 
 }  // namespace ho

@@ -132,7 +132,9 @@ void MenuButton::init() {
     SharedLook& look = shared();
     const bool inConfigurator = Engine::inst && Engine::inst->gameInsideConfigurator;
     // A look drawn for another renderer cannot be shown by this one.
-    if (!look.built || inConfigurator || look.renderer != Engine::renderer()) buildSharedLook(wid, hei, fontsize);
+    const bool lookAlive = look.bgTex && look.bgTex->valid() && look.bgDownTex && look.bgDownTex->valid();
+    if (!look.built || inConfigurator || look.renderer != Engine::renderer() || !lookAlive)
+        buildSharedLook(wid, hei, fontsize);
 
     auto control = std::make_unique<ButtonControl>(look.bgTex, look.bgDownTex);
     ButtonLabelStyle style = look.txtFormat;

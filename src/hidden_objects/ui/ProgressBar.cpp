@@ -2,6 +2,7 @@
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
 #include "runtime/Canvas.hpp"
@@ -101,13 +102,13 @@ void ProgressBar::startPulse() {
     if (!m_overlay) return;
     stopPulse();
     rt::Image* overlay = m_overlay;
-    m_pulseTween = Engine::juggler().tween(this, 1.0, [overlay](rt::Tween& t) {
+    m_pulseTween = anim::tween(*this, 1.0, [overlay](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuad);
         t.animate([overlay] { return overlay->alpha(); }, [overlay](float v) { overlay->setAlpha(v); }, 0.4f);
         // 1000 legs: the first and 999 repeats, each reversing direction.
         t.setRepeatCount(1000);
         t.setReverse(true);
-    }, lifeToken());
+    });
 }
 
 void ProgressBar::stopPulse() {

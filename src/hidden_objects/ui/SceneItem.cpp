@@ -2,6 +2,7 @@
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/Root.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/IntCast.hpp"
@@ -104,25 +105,25 @@ void SceneItem::build() {
 // The ghost cycle hangs on the picture alone: it runs for as long as the
 // picture exists and stops silently when the picture is disposed.
 void SceneItem::ghostFadeIn(rt::Image* image, rt::LifeToken life) {
-    Engine::juggler().tween(image, GHOST_FADE_IN, [image, life](rt::Tween& t) {
+    anim::tween(*image, GHOST_FADE_IN, [image, life](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutBounce);
         t.setDelay(GHOST_MIN_WAIT + GHOST_RANDOM_WAIT * rt::random().next());
         animateAlpha(t, image, 1.0f);
         t.setOnComplete([image, life] {
             if (!life.expired()) ghostFadeOut(image, life);
         });
-    }, life);
+    });
 }
 
 void SceneItem::ghostFadeOut(rt::Image* image, rt::LifeToken life) {
-    Engine::juggler().tween(image, GHOST_FADE_OUT, [image, life](rt::Tween& t) {
+    anim::tween(*image, GHOST_FADE_OUT, [image, life](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseInBounce);
         t.setDelay(GHOST_MIN_WAIT + GHOST_RANDOM_WAIT * rt::random().next());
         animateAlpha(t, image, 0.0f);
         t.setOnComplete([image, life] {
             if (!life.expired()) ghostFadeIn(image, life);
         });
-    }, life);
+    });
 }
 
 void SceneItem::showHint() {
@@ -139,13 +140,13 @@ void SceneItem::showHint() {
         m_hintBaseRotation = image->rotation();
         m_hintBaseAlpha = image->alpha();
     }
-    m_hintTween = juggler.tween(image, HINT_LEG, [image](rt::Tween& t) {
+    m_hintTween = anim::tween(*image, HINT_LEG, [image](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseInOutSine);
         t.animate([image] { return image->rotation(); }, [image](float v) { image->setRotation(v); }, HINT_ROTATION);
         animateAlpha(t, image, HINT_ALPHA);
         t.setRepeatCount(HINT_LEGS);
         t.setReverse(true);
-    }, m_gfxLife);
+    });
 }
 
 void SceneItem::fadeOut() {
@@ -160,13 +161,13 @@ void SceneItem::fadeOut() {
     Engine::juggler().removeByID(m_hintTween);
     m_hintTween = 0;
     rt::LifeToken life = m_gfxLife;
-    Engine::juggler().tween(image, FADE_OUT_TIME, [image, life](rt::Tween& t) {
+    anim::tween(*image, FADE_OUT_TIME, [image, life](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutExpo);
         animateAlpha(t, image, 0.0f);
         t.setOnComplete([image, life] {
             if (!life.expired()) image->removeFromParent();
         });
-    }, life);
+    });
 }
 
 void SceneItem::stopAnim() { Engine::juggler().removeTweens(this); }

@@ -2,6 +2,7 @@
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/SceneItem.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Fonts.hpp"
@@ -74,7 +75,8 @@ rt::SurfacePtr drawScoreMark(const std::string& text, std::uint32_t color, int w
 
 rt::TexturePtr ScoreMarkCache::find(int value) const {
     if (!m_hasValue || value != m_value || m_renderer != Engine::renderer()) return nullptr;
-    return m_keeps ? m_strong : m_weak.lock();
+    rt::TexturePtr kept = m_keeps ? m_strong : m_weak.lock();
+    return kept && kept->valid() ? kept : nullptr;
 }
 
 void ScoreMarkCache::store(rt::TexturePtr texture, int value, int w, int h, std::string text, std::uint32_t color) {
@@ -155,14 +157,14 @@ void RisingScoreMark::start(const rt::Rectangle& itemBounds, int w, int h) {
     setY(static_cast<float>(b - 0.7 * h));
     setAlpha(1);
     const auto endY = static_cast<float>(b - 1.8 * h);
-    Engine::juggler().tween(this, RISE_TIME, [this, endY](rt::Tween& t) {
+    anim::tween(*this, RISE_TIME, [this, endY](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([this] { return y(); }, [this](float v) { setY(v); }, endY);
         t.animate([this] { return alpha(); }, [this](float v) { setAlpha(v); }, 0.0f);
         // Taking itself off the scene drops the mark; the shared picture
         // stays with the cache.
         t.setOnComplete([this] { removeFromParent(); });
-    }, lifeToken());
+    });
 }
 
 ScoreMarkCache& PowerUp::cache() {
@@ -285,12 +287,12 @@ void PenaltyPoint::showPenalty(rt::Point location) {
     mark->setAlpha(1);
     mark->setVisible(true);
     const auto endY = static_cast<float>(top - s.h);
-    juggler.tween(mark, RISE_TIME, [mark, endY](rt::Tween& t) {
+    anim::tween(*mark, RISE_TIME, [mark, endY](rt::Tween& t) {
         t.setTransition(rt::Transition::EaseOutQuint);
         t.animate([mark] { return mark->y(); }, [mark](float v) { mark->setY(v); }, endY);
         t.animate([mark] { return mark->alpha(); }, [mark](float v) { mark->setAlpha(v); }, 0.0f);
         t.setOnComplete([mark] { mark->setVisible(false); });
-    }, s.imageLife);
+    });
 }
 
 void releaseScoreMarkCaches() {

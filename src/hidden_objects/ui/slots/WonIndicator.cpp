@@ -2,6 +2,7 @@
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/slots/Wheels.hpp"
+#include "hidden_objects/utils/Animate.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Image.hpp"
@@ -58,7 +59,7 @@ void WonIndicator::animate() {
         if (life.expired()) return;
         if (rt::DisplayObjectContainer* p = parent()) p->removeChild(this);
     };
-    Engine::juggler().tween(this, m_triple ? BLINK_SECONDS : FADE_SECONDS, [this, leave](rt::Tween& t) {
+    anim::tween(*this, m_triple ? BLINK_SECONDS : FADE_SECONDS, [this, leave](rt::Tween& t) {
         t.animate([this] { return alpha(); }, [this](float v) { setAlpha(v); }, 0.0f);
         if (m_triple) {
             t.setTransition(rt::Transition::EaseInOutQuint);
@@ -69,7 +70,7 @@ void WonIndicator::animate() {
             t.setDelay(FADE_DELAY);
         }
         t.setOnComplete(leave);
-    }, life);
+    });
 }
 
 }  // namespace ho

@@ -9,7 +9,7 @@ registers in archive order, by entry name:
   NAME.ttf / NAME.otf   a font: packed as the marker entry "NAMEfontdef"
              (its text names the family to register; empty takes the face's
              own family name) followed by the face itself under
-             "NAME.bundle"
+             "NAME.tar"
   anything else: a data entry under its file name
 
 The order of the entries is the order of the lines of the folder's
@@ -17,7 +17,7 @@ The order of the entries is the order of the lines of the folder's
 names sorted. Only plain files directly inside the folder are packed.
 Output is byte-for-byte reproducible.
 
-    pack_bundle.py SOURCE_FOLDER OUTPUT.bundle [--family NAME=FAMILY ...]
+    pack_bundle.py SOURCE_FOLDER OUTPUT.tar [--family NAME=FAMILY ...]
 """
 
 import argparse
@@ -26,7 +26,7 @@ import os
 import sys
 import tarfile
 
-BUNDLE_EXTENSION = ".bundle"
+BUNDLE_EXTENSION = ".tar"
 FONT_SUFFIXES = (".ttf", ".otf")
 
 

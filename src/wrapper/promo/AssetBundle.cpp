@@ -89,17 +89,20 @@ BundleReadResult readBundle(std::string_view bytes) {
     if (bytes.size() > BundleLimits::kMaxBundleBytes) return malformed("bundle larger than the limit");
     BundleReadResult out;
     std::size_t at = 0;
-    while (at < bytes.size()) {
-        if (bytes.size() - at < kBlock) return malformed("truncated header at byte " + std::to_string(at));
+    for (;;) {
+        // An archive ends with a block of zeros; one that stops before it
+        // was cut short.
+        if (bytes.size() - at < kBlock) return malformed("truncated at byte " + std::to_string(at));
         const std::string_view header = bytes.substr(at, kBlock);
-        if (allZero(header)) break;  // end of archive
+        if (allZero(header)) break;
         if (!hasMagic(header) || !checksumMatches(header))
             return malformed("bad header at byte " + std::to_string(at));
         const auto size = octal(header.substr(kSizeOff, kSizeLen));
         if (!size) return malformed("bad size field at byte " + std::to_string(at));
         if (*size > BundleLimits::kMaxEntryBytes) return malformed("entry larger than the limit");
         const std::size_t dataAt = at + kBlock;
-        if (bytes.size() - dataAt < *size) return malformed("truncated entry at byte " + std::to_string(at));
+        const std::size_t padded = (*size + kBlock - 1) / kBlock * kBlock;
+        if (bytes.size() - dataAt < padded) return malformed("truncated entry at byte " + std::to_string(at));
         const char type = header[kTypeOff];
         if (type == '0' || type == '\0') {
             if (out.entries.size() >= BundleLimits::kMaxEntries) return malformed("too many entries");
@@ -108,9 +111,7 @@ BundleReadResult readBundle(std::string_view bytes) {
             if (!prefix.empty()) name = prefix + "/" + name;
             out.entries.push_back({std::move(name), std::string(bytes.substr(dataAt, *size))});
         }
-        const std::size_t padded = (*size + kBlock - 1) / kBlock * kBlock;
-        // The last entry's padding may be missing; the data itself is there.
-        at = dataAt + std::min<std::size_t>(padded, bytes.size() - dataAt);
+        at = dataAt + padded;
     }
     out.status = BundleReadResult::Status::Ok;
     return out;

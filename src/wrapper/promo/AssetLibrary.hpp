@@ -77,7 +77,7 @@ class AssetLibrary final {
 public:
     AssetLibrary() = delete;
 
-    static constexpr const char* kBundleExtension = ".bundle";
+    static constexpr const char* kBundleExtension = ".tar";
     static constexpr int kMaxPictureSide = 4096;
 
     // The bundle file of an overlay: its name with the bundle extension.

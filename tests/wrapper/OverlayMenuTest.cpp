@@ -2,6 +2,8 @@
 #include "runtime/Input.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/Quad.hpp"
+#include "runtime/Renderer.hpp"
+#include "runtime/OffscreenTarget.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TouchEvent.hpp"
 #include "wrapper/promo/ActionManager.hpp"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,7 +54,7 @@ constexpr const char* kDocument = R"(<promotion>
     <item type="spinner" medium="text" name="oddType" x="9" y="3"/>
     <item type="static" medium="rect" name="staticArea" width="30" height="30" action="neverRun"/>
     <item type="button" medium="text" name="yes" x="20" y="150" width="100" height="40" color="0x00FF00" text="Yes!">
-      <filter type="dropShadow" distance="2" color="0x111111" blurX="3">
+      <filter type="dropShadow" distance="2" color="0xFF00FF" blurX="3">
         <rollover distance="6" color="0x222222"/>
       </filter>
       <filter type="glow"/>
@@ -238,7 +241,7 @@ TEST_F(OverlayMenuTest, EveryItemIsBuiltFromItsAttributes) {
              ASSERT_EQ(e->picture()->filters().size(), 1u);
              const auto& s = std::get<rt::DropShadowFilter>(e->picture()->filters()[0]);
              EXPECT_EQ(s.distance, 2);
-             EXPECT_EQ(s.color, 0x111111u);
+             EXPECT_EQ(s.color, 0xFF00FFu);
              EXPECT_EQ(s.blurX, 3);
              EXPECT_EQ(s.blurY, 5);
              EXPECT_EQ(s.angle, 45);
@@ -304,7 +307,7 @@ TEST_F(OverlayMenuTest, RolloverChangesTheTextColourAndTheFilters) {
     EXPECT_EQ(yes->textColor(), 0x00FF00u);
     shadow = std::get<rt::DropShadowFilter>(yes->picture()->filters()[0]);
     EXPECT_EQ(shadow.distance, 2);
-    EXPECT_EQ(shadow.color, 0x111111u);
+    EXPECT_EQ(shadow.color, 0xFF00FFu);
 
     // A written rollover colour replaces the red; moving from one button
     // straight onto another hands the hover over.
@@ -368,6 +371,33 @@ TEST_F(OverlayMenuTest, TheButtonOnTopTakesTheTapAndStopsIt) {
     EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
                             [](const std::string& l) { return l.rfind("Overlay action failed:", 0) == 0; }),
               1);
+}
+
+TEST_F(OverlayMenuTest, TheMenuDrawsItsPicturesTextAndShadows) {
+    showManager("101");
+    rt::testing::OffscreenTarget target(1024, 600);
+    target.renderer().renderStage(stage);
+    if (const char* out = std::getenv("CM_OVERLAY_FRAME")) {
+        rt::Canvas frame(1024, 600);
+        SDL_RenderReadPixels(target.sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, frame.surface()->pixels,
+                             frame.surface()->pitch);
+        frame.savePng(out);
+    }
+    EXPECT_TRUE(target.near(5, 130, 0x29527A, 4));    // the panel at 80 % over the black stage
+    EXPECT_TRUE(target.near(420, 20, 0xFF8800));      // the cross, over the panel
+    EXPECT_TRUE(target.near(360, 16, 0xFF8800));      // the picture at twice its width...
+    EXPECT_TRUE(target.near(385, 16, 0xFF8800));
+    EXPECT_FALSE(target.near(360, 20, 0xFF8800));     // ...and half its height
+    int white = 0, shadow = 0;
+    for (int y = 5; y < 71; ++y)
+        for (int x = 10; x < 340; ++x) white += target.near(x, y, 0xFFFFFF, 10) ? 1 : 0;
+    for (int y = 150; y < 200; ++y)
+        for (int x = 20; x < 130; ++x) {
+            const rt::testing::Rgba p = target.pixel(x, y);
+            shadow += p.r > 40 && p.b > 40 && p.g < p.r / 2 ? 1 : 0;
+        }
+    EXPECT_GT(white, 200);  // the question's glyphs
+    EXPECT_GT(shadow, 20);  // the shadow of "Yes!"
 }
 
 TEST_F(OverlayMenuTest, TheManagerOwnsItsShowMenuVerbWhileItLives) {

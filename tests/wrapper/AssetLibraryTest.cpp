@@ -179,6 +179,14 @@ TEST_F(AssetLibraryTest, AStoredCopyTakesThePlaceOfThePackagedBundle) {
     EXPECT_EQ(events, (std::vector<std::string>{"over.tar:ok", "plain2.tar:ok", "../package/over.tar:fail"}));
     EXPECT_EQ(AssetLibrary::getInstance("over.xml")->bytes, "<stored/>");
     EXPECT_EQ(AssetLibrary::getInstance("plain2.xml")->bytes, "<packaged/>");
+
+    // Without a package folder only stored copies can load.
+    AssetLibrary::setEnvironment({&clock, {}});
+    events.clear();
+    request("over.tar");
+    request("plain2.tar");
+    clock.advance(0);
+    EXPECT_EQ(events, (std::vector<std::string>{"over.tar:ok", "plain2.tar:fail"}));
 }
 
 TEST_F(AssetLibraryTest, HostileBundlesFailWithOneLineAndRegisterNothing) {

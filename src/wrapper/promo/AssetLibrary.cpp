@@ -250,8 +250,12 @@ void AssetLibrary::startNext() {
         error = "is not an acceptable name";
     } else {
         std::filesystem::path file(resolved);
-        if (file.is_relative()) file = s.env.packageDir / file;
-        bytes = readFile(file, error);
+        // A packaged name is read from the package folder only, never from
+        // wherever the process happens to run.
+        if (file.is_relative() && s.env.packageDir.empty())
+            error = "has no package folder to come from";
+        else
+            bytes = readFile(file.is_relative() ? s.env.packageDir / file : file, error);
     }
     if (rt::Clock* clock = s.env.clock) {
         clock->setTimeout(0, [gen, bytes = std::move(bytes), error] { complete(gen, bytes, error); },

@@ -19,7 +19,8 @@
 // entries: its success callback runs and nothing is registered.
 //
 // A request's path is resolved through the downloaded-file override; a
-// packaged name is then looked up in the package folder. A web address
+// packaged name is then looked up in the package folder (no folder set: the
+// request fails rather than read from the working directory). A web address
 // (http:// or https://) goes through the shared HTTP client unchanged.
 // Completion always arrives from the loop (the clock's next turn or the
 // HTTP client's pump), never inside loadAssetBundle.

@@ -22,8 +22,8 @@
 // packaged name is then looked up in the package folder (no folder set: the
 // request fails rather than read from the working directory). A web address
 // (http:// or https://) goes through the shared HTTP client unchanged.
-// Completion always arrives from the loop (the clock's next turn or the
-// HTTP client's pump), never inside loadAssetBundle.
+// Completion arrives from the loop (the clock's next turn or the HTTP
+// client's pump), never inside loadAssetBundle, unless no clock was set.
 
 #include "runtime/Canvas.hpp"
 

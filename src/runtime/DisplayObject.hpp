@@ -55,6 +55,10 @@ public:
     // skipped by hit tests.
     bool touchable() const { return m_touchable; }
     void setTouchable(bool t) { m_touchable = t; }
+    // The pointer shows a hand over this object and everything inside it
+    // (buttons); the input router keeps the system cursor in step.
+    bool handCursor() const { return m_handCursor; }
+    void setHandCursor(bool on) { m_handCursor = on; }
     const std::string& name() const { return m_name; }
     void setName(std::string n) { m_name = std::move(n); }
     // 0xRRGGBB. Multiplies the colour of what this object draws; on a
@@ -132,6 +136,7 @@ private:
     float m_alpha = 1;
     bool m_visible = true;
     bool m_touchable = true;
+    bool m_handCursor = false;
     std::uint32_t m_color = 0xFFFFFF;
     BlendMode m_blendMode = BlendMode::Auto;
     std::string m_name;

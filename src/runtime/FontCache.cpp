@@ -1,5 +1,6 @@
 #include "runtime/FontCache.hpp"
 
+#include "runtime/Fonts.hpp"
 #include "runtime/Log.hpp"
 
 namespace rt {
@@ -26,7 +27,7 @@ TTF_Font* FontCache::get(const std::string& path, int pointSize, bool bold) {
             log(std::string("fonts: SDL_ttf failed to start: ") + TTF_GetError());
         }
     }
-    TTF_Font* font = m_ttfStarted ? TTF_OpenFont(path.c_str(), pointSize) : nullptr;
+    TTF_Font* font = m_ttfStarted ? Fonts::openFont(path, pointSize) : nullptr;
     if (font) {
         if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     } else if (m_ttfStarted) {

@@ -3,6 +3,7 @@
 #include "runtime/Log.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -76,6 +77,20 @@ std::map<std::string, RegisteredFamily>& registered() {
     return r;
 }
 
+constexpr const char* kMemoryPrefix = "memory-font:";
+
+// In-memory faces by their key; the bytes must outlive every font opened
+// from them, so they are never released.
+std::map<std::string, std::shared_ptr<const std::string>>& memoryFaces() {
+    static std::map<std::string, std::shared_ptr<const std::string>> faces;
+    return faces;
+}
+
+bool faceExists(const std::string& p) {
+    if (p.rfind(kMemoryPrefix, 0) == 0) return memoryFaces().count(p) != 0;
+    return fileExists(p.c_str());
+}
+
 const RoleFiles* findRole(const std::string& role) {
     for (const RoleFiles& r : roleTable())
         if (role == r.role) return &r;
@@ -112,8 +127,8 @@ std::string Fonts::fallbackPath(bool bold) {
 std::string Fonts::path(const std::string& role, bool bold) {
     if (auto it = registered().find(role); it != registered().end()) {
         const RegisteredFamily& f = it->second;
-        if (bold && !f.bold.empty() && fileExists(f.bold.c_str())) return f.bold;
-        if (fileExists(f.regular.c_str())) return f.regular;
+        if (bold && !f.bold.empty() && faceExists(f.bold)) return f.bold;
+        if (faceExists(f.regular)) return f.regular;
     }
     if (const RoleFiles* r = findRole(role)) {
         if (bold)
@@ -126,8 +141,8 @@ std::string Fonts::path(const std::string& role, bool bold) {
 }
 
 bool Fonts::hasBoldFace(const std::string& role) {
-    if (auto it = registered().find(role); it != registered().end() && fileExists(it->second.regular.c_str()))
-        return !it->second.bold.empty() && fileExists(it->second.bold.c_str());
+    if (auto it = registered().find(role); it != registered().end() && faceExists(it->second.regular))
+        return !it->second.bold.empty() && faceExists(it->second.bold);
     if (const RoleFiles* r = findRole(role)) return firstExisting(r->bold) != nullptr || !firstExisting(r->regular);
     if (role.find('/') != std::string::npos && fileExists(role.c_str())) return false;
     return fileExists(kDejaVuSansBold);
@@ -139,7 +154,7 @@ TTF_Font* Fonts::get(const std::string& path, int size, int style) {
     FontKey key{path, size, style};
     auto& c = cache();
     if (auto it = c.find(key); it != c.end()) return it->second.get();
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    TTF_Font* font = openFont(path, size);
     if (!font) {
         const std::string fallback = fallbackPath(false);
         static std::set<std::string> reported;
@@ -162,5 +177,37 @@ void Fonts::registerFamily(const std::string& family, const std::string& regular
 }
 
 void Fonts::unregisterFamily(const std::string& family) { registered().erase(family); }
+
+TTF_Font* Fonts::openFont(const std::string& path, int size) {
+    if (path.rfind(kMemoryPrefix, 0) != 0) return TTF_OpenFont(path.c_str(), size);
+    auto it = memoryFaces().find(path);
+    if (it == memoryFaces().end()) return nullptr;
+    const std::string& bytes = *it->second;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+}
+
+std::string Fonts::familyNameOf(const std::string& bytes) {
+    if (!ensureTtf() || bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return {};
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, 12) : nullptr;
+    if (!font) return {};
+    const char* name = TTF_FontFaceFamilyName(font);
+    std::string out = name ? name : "";
+    TTF_CloseFont(font);
+    return out;
+}
+
+bool Fonts::registerFamilyData(const std::string& family, std::string bytes) {
+    if (familyNameOf(bytes).empty()) {
+        log("Font for " + family + " could not be read; the family is left as it was");
+        return false;
+    }
+    static int s_next = 0;
+    const std::string key = kMemoryPrefix + family + "#" + std::to_string(++s_next);
+    memoryFaces()[key] = std::make_shared<const std::string>(std::move(bytes));
+    registered()[family] = RegisteredFamily{key, {}};
+    return true;
+}
 
 }  // namespace rt

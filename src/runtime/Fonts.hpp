@@ -43,6 +43,18 @@ public:
     // or missing bold file leaves the role without a bold face.
     static void registerFamily(const std::string& family, const std::string& regularPath, const std::string& boldPath = {});
     static void unregisterFamily(const std::string& family);
+    // Makes `family` a role whose face is a font file held in memory (one
+    // that arrived in a data bundle); the bytes are kept for the run and the
+    // role's path() is a key that only openFont() understands. False (one
+    // log line) when SDL_ttf cannot read the bytes as a font; the role is
+    // then left as it was.
+    static bool registerFamilyData(const std::string& family, std::string bytes);
+    // The family name stored in a font file held in memory; empty when the
+    // bytes are no font.
+    static std::string familyNameOf(const std::string& bytes);
+    // Opens a font file, or an in-memory face registered above, at a pixel
+    // size (null when it cannot be opened). The caller closes it.
+    static TTF_Font* openFont(const std::string& path, int size);
 
     // An opened font for a file and pixel size, with `style` (TTF_STYLE_*)
     // applied, cached for the run. Initialises SDL_ttf on first use. If the

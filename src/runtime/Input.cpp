@@ -160,6 +160,10 @@ void InputRouter::end(Active* touch, Point p, double time) {
     dispatchTouch(copy.liveTarget(), copy, TouchPhase::Ended, time, copy.liveTarget());
     std::erase_if(m_touches, [&](const Active& a) { return a.id == copy.id; });
     if (copy.isFinger) gestureAfterEnd(copy);
+    if (DisplayObject* under = m_stage.hitTest(copy.position)) {
+        Event release(EventType::RELEASE, true, copy.position);
+        under->dispatchEvent(release);
+    }
 }
 
 void InputRouter::hover(Point p, double time) {
@@ -176,13 +180,34 @@ void InputRouter::hover(Point p, double time) {
         if (old && old != target) dispatchTouch(old, h, TouchPhase::Hover, time, target);
     }
     m_hover = h;
+    updateCursor(target);
     if (target) dispatchTouch(target, h, TouchPhase::Hover, time, target);
+}
+
+void InputRouter::updateCursor(DisplayObject* over) {
+    bool hand = false;
+    for (DisplayObject* o = over; o && !hand; o = o->parent()) hand = o->handCursor();
+    if (hand == m_handShown) return;
+    m_handShown = hand;
+    // Without a video back end (headless runs) there is no cursor to change.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Cursor* next = SDL_CreateSystemCursor(hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    if (!next) return;
+    SDL_SetCursor(next);
+    // SDL ignores a cursor it no longer knows (after a video restart).
+    if (m_cursor) SDL_FreeCursor(m_cursor);
+    m_cursor = next;
+}
+
+InputRouter::~InputRouter() {
+    if (m_cursor && SDL_WasInit(SDL_INIT_VIDEO)) SDL_FreeCursor(m_cursor);
 }
 
 void InputRouter::hoverOut(double time) {
     if (!m_hover) return;
     const Active h = *m_hover;
     m_hover.reset();
+    updateCursor(nullptr);
     if (DisplayObject* old = h.liveTarget()) dispatchTouch(old, h, TouchPhase::Hover, time, nullptr);
 }
 

@@ -10,6 +10,9 @@
 //    dispatched bubbling on the target of the first finger;
 //  - wheel: "mouseWheel" (data: MouseWheel) on the object under the pointer,
 //    bubbling up to the stage;
+//  - the end of every touch: "release" on the object under the point;
+//  - hover over an object with the hand cursor (or inside one): the system
+//    hand cursor, the arrow elsewhere;
 //  - keys: KeyboardEvent "keyDown"/"keyUp" on the stage; Backspace, Escape
 //    and the Android back key also give "backKey" on the stage.
 //
@@ -35,6 +38,10 @@ namespace EventType {
 inline constexpr const char* TRANSFORM_GESTURE = "transformGesture";
 inline constexpr const char* MOUSE_WHEEL = "mouseWheel";
 inline constexpr const char* BACK_KEY = "backKey";
+// Bubbling, on the object under the pointer when a touch ends, whatever the
+// touch began on (data: the release point in stage coordinates). Follows the
+// touch's own "Ended" phase, which goes to the object it began on.
+inline constexpr const char* RELEASE = "release";
 }  // namespace EventType
 
 enum class GesturePhase { Began, Changed, Ended };
@@ -72,6 +79,9 @@ private:
 class InputRouter final {
 public:
     explicit InputRouter(Stage& stage);
+    ~InputRouter();
+    InputRouter(const InputRouter&) = delete;
+    InputRouter& operator=(const InputRouter&) = delete;
 
     // Mouse coordinates arrive in window pixels; with a window of another
     // size than the stage they are scaled. Fingers arrive normalised and are
@@ -83,6 +93,8 @@ public:
 
     // Touches currently down (mouse button held, fingers).
     int activeTouchCount() const { return static_cast<int>(m_touches.size()); }
+    // True while the pointer hovers an object that asks for the hand cursor.
+    bool handCursorShown() const { return m_handShown; }
 
     // Taps closer than this in time and space count up tapCount.
     static constexpr double kMultiTapSeconds = 0.3;
@@ -113,6 +125,7 @@ private:
     void end(Active* touch, Point p, double time);
     void hover(Point p, double time);
     void hoverOut(double time);
+    void updateCursor(DisplayObject* over);
     Active* findMouse();
     Active* findFinger(SDL_FingerID finger);
     // Dispatches a touch event on `on`, with `changed` in `phase` and every
@@ -132,6 +145,8 @@ private:
     std::vector<Tap> m_recentTaps;
     int m_nextFingerId = 1;
     Point m_pointer;
+    bool m_handShown = false;
+    SDL_Cursor* m_cursor = nullptr;
     bool m_gestureActive = false;
     int m_gestureIds[2] = {0, 0};
     DisplayObject* m_gestureTarget = nullptr;

@@ -248,3 +248,33 @@ TEST_F(Input, KeysAndTheBackKey) {
     EXPECT_EQ(seen, (std::vector<std::string>{"keyDown 97", "keyDown 8", "back", "keyDown 8", "keyUp 8", "keyDown 27",
                                               "back"}));
 }
+
+TEST_F(Input, ReleaseGoesToTheObjectUnderThePointerWhereverThePressBegan) {
+    std::vector<std::string> releases;
+    for (Quad* q : {left, right})
+        q->addEventListener(EventType::RELEASE, [&releases, q](Event&) { releases.push_back(q->name()); });
+    int stageReleases = 0;
+    stage.addEventListener(EventType::RELEASE, [&](Event&) { ++stageReleases; });
+    router.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 150, 20, 0));
+    router.handle(mouseMotion(60, 30, 10));
+    router.handle(mouseButton(SDL_MOUSEBUTTONUP, 60, 30, 20));  // pressed on the right, released on the left
+    router.handle(finger(SDL_FINGERDOWN, 7, 0.9f, 0.5f, 30));
+    router.handle(finger(SDL_FINGERUP, 7, 0.9f, 0.5f, 40));
+    EXPECT_EQ(releases, (std::vector<std::string>{"left", "right"}));
+    EXPECT_EQ(stageReleases, 2);  // it bubbles
+    EXPECT_EQ(log.back(), "right:ended@80,100");  // the touch's own end still goes where it began
+}
+
+TEST_F(Input, HandCursorFollowsObjectsThatAskForIt) {
+    auto* box = stage.add(std::make_unique<Sprite>());
+    box->setHandCursor(true);
+    auto* inner = box->add(std::make_unique<Quad>(50, 50));
+    inner->setPosition(0, 0);
+    box->setPosition(100, 100);
+    router.handle(mouseMotion(10, 10, 0));
+    EXPECT_FALSE(router.handCursorShown());
+    router.handle(mouseMotion(120, 120, 5));  // over the child of a hand-cursor object
+    EXPECT_TRUE(router.handCursorShown());
+    router.handle(mouseMotion(190, 190, 10));
+    EXPECT_FALSE(router.handCursorShown());
+}

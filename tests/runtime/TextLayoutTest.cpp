@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -229,3 +231,25 @@ TEST(FontsTest, CacheSharesFontsAndFallsBackForUnreadableFiles) {
 }
 
 }  // namespace
+
+TEST(TextLayoutTest, AFamilyRegisteredFromMemoryDrawsWithThoseBytes) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", std::ios::binary);
+    ASSERT_TRUE(in) << "fonts-dejavu-core is needed";
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(rt::Fonts::familyNameOf(bytes), "DejaVu Serif");
+
+    std::vector<std::string> lines;
+    rt::ScopedLogSink sink([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_FALSE(rt::Fonts::registerFamilyData("Memory Test Face", "not a font"));
+    EXPECT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(rt::Fonts::registerFamilyData("Memory Test Face", bytes));
+    rt::TextFormat f = format();
+    f.font = "Memory Test Face";
+    const rt::TextLayout fromMemory("Quill", f);
+    f.font = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    const rt::TextLayout fromFile("Quill", f);
+    ASSERT_TRUE(fromMemory.valid());
+    EXPECT_EQ(fromMemory.textWidth(), fromFile.textWidth());
+    EXPECT_NE(rt::Fonts::path("Memory Test Face"), rt::Fonts::fallbackPath());
+    rt::Fonts::unregisterFamily("Memory Test Face");
+}

@@ -120,7 +120,8 @@ double rawLoad(SDL_Renderer* renderer, const std::vector<fs::path>& files) {
 }
 
 // The files the game reads before its first menu frame: the start-up
-// picture, the ui folder's pictures and XML, the scene list.
+// picture, the ui folder's pictures and XML, the scene list (the level
+// thumbnails wait for the level page).
 std::vector<fs::path> startupFiles(const Size& s) {
     const fs::path content = CM_CONTENT_DIR;
     std::vector<fs::path> files{content / "game" / (ho::Engine::startupPictureFor(false, false, s.w) + ".jpg")};
@@ -133,8 +134,6 @@ std::vector<fs::path> startupFiles(const Size& s) {
         if (ext == ".png" || ext == ".jpg" || ext == ".xml") files.push_back(p);
     }
     files.push_back(content / "game/sceneData.xml");
-    files.push_back(content / "game/levelsThumbs.xml");
-    files.push_back(content / "game/levelsThumbs.png");
     return files;
 }
 
@@ -177,7 +176,7 @@ void measureSize(const Size& s, int runs, bool pages) {
         // A different level each run: its files are not in any cache of ours.
         const int levelIndex = 1 + run;
         const auto files = ho::Game::levelFiles(
-            "other", ho::Game::textureScaleFor("all", ho::Engine::inst->textureScaleFactor), levelIndex);
+            "other", ho::Game::textureScaleFor("all", ho::Engine::inst->textureScaleFactor, s.w, s.h), levelIndex);
         std::vector<fs::path> levelPaths;
         for (const std::string& f : {files.background, files.sceneAtlasPicture, files.foreground})
             if (fs::exists(fs::path(CM_CONTENT_DIR) / f)) levelPaths.push_back(fs::path(CM_CONTENT_DIR) / f);

@@ -233,7 +233,8 @@ void Engine::measure() {
 void Engine::queueAssets() {
     m_assets = std::make_unique<rt::AssetManager>(env().renderer, appDir);
     m_assets->setVerbose(false);
-    for (const char* entry : {"audio", "ui", "game/sceneData.xml", "game/levelsThumbs.xml", "game/levelsThumbs.png"})
+    // The level thumbnails come later, with the first page that shows them.
+    for (const char* entry : {"audio", "ui", "game/sceneData.xml"})
         m_assets->enqueue(entry);
     assets = m_assets.get();
     Root::assets = assets;

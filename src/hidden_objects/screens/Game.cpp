@@ -8,6 +8,7 @@
 #include "hidden_objects/overlays/HelpOverlay.hpp"
 #include "hidden_objects/overlays/InGameMenuOverlay.hpp"
 #include "hidden_objects/overlays/StoryOverlay.hpp"
+#include "hidden_objects/screens/SideEdges.hpp"
 #include "hidden_objects/ui/GamePanel.hpp"
 #include "hidden_objects/ui/GuessItem.hpp"
 #include "hidden_objects/ui/Particles.hpp"
@@ -151,6 +152,20 @@ int Game::textureScaleFor(const std::string& resolution, int engineFactor) {
     return engineFactor == 2 ? 2 : 1;
 }
 
+int Game::textureScaleFor(const std::string& resolution, int engineFactor, int wid, int hei) {
+    const int byWidth = textureScaleFor(resolution, engineFactor);
+    if (resolution != Config::RESOLUTION_ALL || byWidth != 2 || wid <= 0 || hei <= 0) return byWidth;
+    // The fit scale of a scene in the 1x art: it fills the width or the room
+    // above the panel's reserve, whichever is smaller.
+    const double room = hei - static_cast<int>(ZoomAndPanWrapper::PANEL_RESERVE * hei);
+    const double fit = std::min(wid / static_cast<double>(SCENE_WIDTH_1X), room / SCENE_HEIGHT_1X);
+    // The zoom limit is a scale of the scene container, so a scene in the 1x
+    // art can be zoomed MAX_SCALE / fit times. At most 3/4 of the art's size
+    // on screen, as on a 480-wide phone, the small art still allows the
+    // phone's zoom range (8/3) before showing two screen pixels per art pixel.
+    return fit <= SMALL_ART_FIT_LIMIT ? 1 : 2;
+}
+
 int Game::scoreIncrementFor(const std::string& difficulty, double multiplier, bool training) {
     if (training) return 50;
     const int base = difficulty == Root::DIFFICULTY_HARD ? 100 : 50;
@@ -208,11 +223,11 @@ void Game::init() {
     m_gameMode = Root::GAME_PLAY_MODE;
     m_trainingMode = Root::TRAINING_MODE;
     Engine* engine = Engine::inst;
-    m_textureScaleFactor =
-        textureScaleFor(Config::getInstance().resolution, engine ? engine->textureScaleFactor : 1);
     m_scale = Engine::SCALE;
     m_wid = engine ? engine->wid : 480;
     m_hei = engine ? engine->hei : 800;
+    m_textureScaleFactor =
+        textureScaleFor(Config::getInstance().resolution, engine ? engine->textureScaleFactor : 1, m_wid, m_hei);
     m_gameInsideKTWrapper = engine && engine->gameInsideKTWrapper;
 
     lastLevel = m_currentLevel == Root::NUM_LEVELS - 1;
@@ -500,6 +515,12 @@ void Game::startLevel() {
 
     // 9. Side edges beside a scene narrower than the screen.
     if (container->x() > 0) createOverlayEdges();
+    // The scene, its edges and the panel now cover the screen: the loading
+    // screen's paper under them would only be drawn over on every frame.
+    if (m_screenBG) {
+        removeChild(m_screenBG);
+        m_screenBG = nullptr;
+    }
 
     m_levelStarted = true;
     m_isGameOver = false;
@@ -563,24 +584,18 @@ void Game::createOverlayEdges() {
     const int ts = m_textureScaleFactor;
     const int w = cut(container->x() / k / ts * 1.1);
     if (w <= 0 || k <= 0) return;
-    const int shadow = cut(w / 3.0);
+    // Drawn at the size the fitted scene shows them, once per screen size,
+    // and stretched over the strip's place in the scene.
+    const double onScreen = k * ts;
+    SideEdgeLook look;
+    look.width = std::max(1, static_cast<int>(std::lround(w * onScreen)));
+    look.height = std::max(1, static_cast<int>(std::lround(m_bgHei * onScreen)));
+    look.shadow = static_cast<int>(std::lround(cut(w / 3.0) * onScreen));
     auto strip = [&](double angle, float x) -> rt::Image* {
-        PicturePtr picture = drawPaper(w, m_bgHei);
-        rt::DropShadowFilter inner;
-        inner.distance = shadow;
-        inner.angle = angle;
-        inner.color = 0x000000;
-        inner.alpha = 0.75;
-        inner.blurX = shadow;
-        inner.blurY = 0;
-        inner.strength = 0.75;
-        inner.quality = 3;
-        inner.inner = true;
-        if (picture) rt::applyFilter(picture.get(), inner);
-        rt::TexturePtr texture = drawing::textureFromPicture(picture);
-        Garbage::add(picture, texture);
-        auto image = std::make_unique<rt::Image>(texture);
-        image->setScale(static_cast<float>(ts));
+        look.angle = angle;
+        auto image = std::make_unique<rt::Image>(sideEdgeTexture(look));
+        image->setWidth(static_cast<float>(w * ts));
+        image->setHeight(static_cast<float>(m_bgHei * ts));
         image->setX(x);
         image->setBlendMode(rt::BlendMode::None);
         image->setTouchable(false);

@@ -11,6 +11,7 @@
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
+#include "hidden_objects/utils/LevelThumbnails.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/AssetManager.hpp"
@@ -209,6 +210,7 @@ LevelButton::LevelButton(int size, int idx, std::string state, Selected onSelect
     bg->setTouchable(false);
     add(std::move(bg));
 
+    ensureLevelThumbnails(Root::assets);
     const std::string thumbName = "bg" + std::to_string(idx);
     rt::TexturePtr picture = Root::assets ? Root::assets->getTexture(thumbName) : nullptr;
     if (!picture && cardArt().reported.insert(thumbName).second)

@@ -1,0 +1,75 @@
+#include "hidden_objects/screens/SideEdges.hpp"
+
+#include "hidden_objects/Config.hpp"
+#include "hidden_objects/screens/MenuScreen.hpp"
+#include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/Drawing.hpp"
+#include "runtime/Canvas.hpp"
+#include "runtime/Filters.hpp"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace ho {
+
+namespace {
+
+using Key = std::tuple<int, int, int, double, std::uint32_t, std::string>;
+
+struct Cache {
+    RunStamp stamp;
+    std::map<Key, rt::TexturePtr> strips;
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+}  // namespace
+
+rt::TexturePtr sideEdgeTexture(const SideEdgeLook& look) {
+    Cache& c = cache();
+    if (!c.stamp.isCurrent()) {
+        c.strips.clear();
+        c.stamp = RunStamp::current();
+    }
+    Config& config = Config::getInstance();
+    const std::string tileName = config.gameBGTex_bmp.empty() ? config.embedded.gameBGTex : config.gameBGTex_bmp;
+    const Key key{look.width, look.height, look.shadow, look.angle, ColorScheme::game_bg_texture_color, tileName};
+    if (auto it = c.strips.find(key); it != c.strips.end()) return it->second;
+
+    // The paper: the tiled background texture under the background tint at
+    // half alpha, opaque.
+    rt::Canvas canvas(std::max(1, look.width), std::max(1, look.height));
+    canvas.clear(ColorScheme::game_bg_texture_color, 1.0);
+    if (PicturePtr tile = drawing::embeddedPicture(tileName); tile && tile->w > 0 && tile->h > 0) {
+        for (int y = 0; y < canvas.height(); y += tile->h)
+            for (int x = 0; x < canvas.width(); x += tile->w) canvas.drawSurface(tile.get(), x, y);
+    }
+    canvas.fillRect(0, 0, canvas.width(), canvas.height(), rt::Paint(ColorScheme::game_bg_texture_color, 0.5));
+    rt::DropShadowFilter inner;
+    inner.distance = look.shadow;
+    inner.angle = look.angle;
+    inner.color = 0x000000;
+    inner.alpha = 0.75;
+    inner.blurX = look.shadow;
+    inner.blurY = 0;
+    inner.strength = 0.75;
+    inner.quality = 3;
+    inner.inner = true;
+    rt::applyFilter(canvas.surface(), inner);
+    rt::TexturePtr texture = drawing::textureFromPicture(makePicture(canvas.release().release()));
+    if (texture) c.strips.emplace(key, texture);
+    return texture;
+}
+
+void disposeSideEdges() {
+    cache().strips.clear();
+    cache().stamp = RunStamp{};
+}
+
+std::size_t sideEdgeCount() { return cache().strips.size(); }
+
+}  // namespace ho

@@ -1,0 +1,25 @@
+#pragma once
+// The paper strips beside a scene narrower than the screen, drawn at the size
+// they are shown at on the screen and kept for the run: every level of one
+// screen size shows the same two strips, so they are painted once.
+
+#include "runtime/Texture.hpp"
+
+namespace ho {
+
+struct SideEdgeLook {
+    int width = 0;     // on-screen pixels
+    int height = 0;    // on-screen pixels
+    int shadow = 0;    // inner shadow distance and blur, on-screen pixels
+    double angle = 0;  // 180: the left strip (shadow on its right side), 0: the right one
+};
+
+// The strip's texture, drawn on first use for this look and renderer; the
+// CPU copy is dropped once uploaded. Null without a renderer.
+rt::TexturePtr sideEdgeTexture(const SideEdgeLook& look);
+// Releases the kept strips (shutdown, tests).
+void disposeSideEdges();
+// Strips kept now (tests).
+std::size_t sideEdgeCount();
+
+}  // namespace ho

@@ -10,6 +10,7 @@
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "runtime/AssetManager.hpp"
+#include "runtime/InstallPaths.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Fonts.hpp"
@@ -148,7 +149,9 @@ void Engine::onAddedToStage() {
             env().juggler = services->juggler;
         }
     }
-    if (env().appDir.empty()) env().appDir = CM_DEFAULT_CONTENT_DIR;
+    // Without a folder from the host, the content of the install this
+    // program runs from.
+    if (env().appDir.empty()) env().appDir = rt::installPaths().dataDir.string();
     appDir = env().appDir;
     const std::string parentName = parent() ? parent()->qualifiedClassName() : std::string();
     gameInsideConfigurator = containsAfterStart(parentName, "Ravelstead");

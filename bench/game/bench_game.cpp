@@ -12,7 +12,7 @@
 // bar, entrance tweens): the figures are work, not waiting. Each figure is
 // the median of a few runs taken in turns with its raw counterpart, so that
 // load from other processes hits both alike. Prints one table; exits 1 when
-// a goal is missed (with --check).
+// a goal is missed (with --check). --size=WxH measures one size only.
 
 #include "../../tests/game/GameHarness.hpp"
 
@@ -226,12 +226,15 @@ void measureSize(const Size& s, int runs, bool pages) {
 int main(int argc, char** argv) {
     int runs = 3;
     bool check = false;
+    int onlyW = 0, onlyH = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check") == 0) check = true;
         if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+        if (std::strncmp(argv[i], "--size=", 7) == 0) std::sscanf(argv[i] + 7, "%dx%d", &onlyW, &onlyH);
     }
     rt::setLogSink([](const std::string&) {});
     std::printf("game timings (software renderer; median of %d runs)\n", runs);
-    for (const Size& s : kSizes) measureSize(s, runs, true);
+    for (const Size& s : kSizes)
+        if (onlyW == 0 || (s.w == onlyW && s.h == onlyH)) measureSize(s, runs, true);
     return check && g_missed ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "hidden_objects/screens/SideEdges.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/ScoreMark.hpp"
+#include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
 #include "runtime/AssetManager.hpp"
@@ -112,6 +113,41 @@ TEST(SpeedPaths, LevelArtFollowsTheShownSizeOfTheScene) {
     for (const Case& c : cases)
         EXPECT_EQ(Game::textureScaleFor(c.resolution, c.engineFactor, c.w, c.h), c.expected)
             << c.resolution << " " << c.w << "x" << c.h;
+}
+
+TEST(SpeedPaths, SideStripShadowIsTheFiltersShadow) {
+    test::GameHarness harness;  // the content folder for the paper picture
+    for (double angle : {180.0, 0.0}) {
+        SideEdgeLook look;
+        look.width = 150;
+        look.height = 40;
+        look.shadow = 45;
+        look.angle = angle;
+        rt::Canvas fast(paintSideEdge(look, "gameBGTex"));
+        // The long way: the same paper, filtered whole.
+        rt::Canvas paper(fast.width(), fast.height());
+        paper.clear(ColorScheme::game_bg_texture_color, 1.0);
+        PicturePtr tile = drawing::embeddedPicture("gameBGTex");
+        ASSERT_NE(tile, nullptr);
+        for (int y = 0; y < paper.height(); y += tile->h)
+            for (int x = 0; x < paper.width(); x += tile->w) paper.drawSurface(tile.get(), x, y);
+        paper.fillRect(0, 0, paper.width(), paper.height(), rt::Paint(ColorScheme::game_bg_texture_color, 0.5));
+        rt::DropShadowFilter inner;
+        inner.distance = look.shadow;
+        inner.angle = angle;
+        inner.alpha = 0.75;
+        inner.blurX = look.shadow;
+        inner.blurY = 0;
+        inner.strength = 0.75;
+        inner.quality = 3;
+        inner.inner = true;
+        rt::applyFilter(paper.surface(), inner);
+        EXPECT_LE(worstChannelDifference(fast, paper), 2) << angle;
+        // The shadow lies on the side next to the scene.
+        const int darkX = angle == 180 ? fast.width() - 1 : 0;
+        const int lightX = fast.width() - 1 - darkX;
+        EXPECT_LT(fast.pixel(darkX, 20) & 0xFF, fast.pixel(lightX, 20) & 0xFF) << angle;
+    }
 }
 
 class SpeedPathsGame : public ::testing::Test {

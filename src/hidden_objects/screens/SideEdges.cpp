@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace ho {
 
@@ -29,6 +30,47 @@ Cache& cache() {
 
 }  // namespace
 
+rt::SurfacePtr paintSideEdge(const SideEdgeLook& look, const std::string& tileName) {
+    // The paper: the tiled background texture under the background tint at
+    // half alpha, opaque.
+    rt::Canvas canvas(std::max(1, look.width), std::max(1, look.height));
+    canvas.clear(ColorScheme::game_bg_texture_color, 1.0);
+    if (PicturePtr tile = drawing::embeddedPicture(tileName); tile && tile->w > 0 && tile->h > 0) {
+        for (int y = 0; y < canvas.height(); y += tile->h)
+            for (int x = 0; x < canvas.width(); x += tile->w) canvas.drawSurface(tile.get(), x, y);
+    }
+    canvas.fillRect(0, 0, canvas.width(), canvas.height(), rt::Paint(ColorScheme::game_bg_texture_color, 0.5));
+    // The strip is opaque from edge to edge and its shadow has no vertical
+    // blur, so the shadow is the same on every row: it is filtered on one
+    // white row, and every row of the paper is darkened by that row.
+    rt::Canvas row(canvas.width(), 1);
+    row.clear(0xFFFFFF, 1.0);
+    rt::DropShadowFilter inner;
+    inner.distance = look.shadow;
+    inner.angle = look.angle;
+    inner.color = 0x000000;
+    inner.alpha = 0.75;
+    inner.blurX = look.shadow;
+    inner.blurY = 0;
+    inner.strength = 0.75;
+    inner.quality = 3;
+    inner.inner = true;
+    rt::applyFilter(row.surface(), inner);
+    std::vector<Uint32> keep(static_cast<std::size_t>(canvas.width()));
+    for (int x = 0; x < canvas.width(); ++x) keep[static_cast<std::size_t>(x)] = row.pixel(x, 0) & 0xFF;
+    SDL_Surface* paper = canvas.surface();
+    for (int y = 0; y < paper->h; ++y) {
+        Uint32* px = rt::argb::row(paper, y);
+        for (int x = 0; x < paper->w; ++x) {
+            const Uint32 k = keep[static_cast<std::size_t>(x)], p = px[x];
+            const Uint32 r = (((p >> 16) & 0xFF) * k + 127) / 255, g = (((p >> 8) & 0xFF) * k + 127) / 255,
+                         b = ((p & 0xFF) * k + 127) / 255;
+            px[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return canvas.release();
+}
+
 rt::TexturePtr sideEdgeTexture(const SideEdgeLook& look) {
     Cache& c = cache();
     if (!c.stamp.isCurrent()) {
@@ -40,27 +82,7 @@ rt::TexturePtr sideEdgeTexture(const SideEdgeLook& look) {
     const Key key{look.width, look.height, look.shadow, look.angle, ColorScheme::game_bg_texture_color, tileName};
     if (auto it = c.strips.find(key); it != c.strips.end()) return it->second;
 
-    // The paper: the tiled background texture under the background tint at
-    // half alpha, opaque.
-    rt::Canvas canvas(std::max(1, look.width), std::max(1, look.height));
-    canvas.clear(ColorScheme::game_bg_texture_color, 1.0);
-    if (PicturePtr tile = drawing::embeddedPicture(tileName); tile && tile->w > 0 && tile->h > 0) {
-        for (int y = 0; y < canvas.height(); y += tile->h)
-            for (int x = 0; x < canvas.width(); x += tile->w) canvas.drawSurface(tile.get(), x, y);
-    }
-    canvas.fillRect(0, 0, canvas.width(), canvas.height(), rt::Paint(ColorScheme::game_bg_texture_color, 0.5));
-    rt::DropShadowFilter inner;
-    inner.distance = look.shadow;
-    inner.angle = look.angle;
-    inner.color = 0x000000;
-    inner.alpha = 0.75;
-    inner.blurX = look.shadow;
-    inner.blurY = 0;
-    inner.strength = 0.75;
-    inner.quality = 3;
-    inner.inner = true;
-    rt::applyFilter(canvas.surface(), inner);
-    rt::TexturePtr texture = drawing::textureFromPicture(makePicture(canvas.release().release()));
+    rt::TexturePtr texture = drawing::textureFromPicture(makePicture(paintSideEdge(look, tileName).release()));
     if (texture) c.strips.emplace(key, texture);
     return texture;
 }

@@ -3,7 +3,10 @@
 // they are shown at on the screen and kept for the run: every level of one
 // screen size shows the same two strips, so they are painted once.
 
+#include "runtime/Canvas.hpp"
 #include "runtime/Texture.hpp"
+
+#include <string>
 
 namespace ho {
 
@@ -14,6 +17,11 @@ struct SideEdgeLook {
     double angle = 0;  // 180: the left strip (shadow on its right side), 0: the right one
 };
 
+// The strip's picture: the tiled paper `tileName` (a picture of the ui
+// folder) under the background tint at half alpha, darkened by the inner
+// shadow (distance and horizontal blur `shadow`, quality 3, strength and
+// alpha 0.75) on the side next to the scene.
+rt::SurfacePtr paintSideEdge(const SideEdgeLook& look, const std::string& tileName);
 // The strip's texture, drawn on first use for this look and renderer; the
 // CPU copy is dropped once uploaded. Null without a renderer.
 rt::TexturePtr sideEdgeTexture(const SideEdgeLook& look);

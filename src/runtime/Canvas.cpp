@@ -181,6 +181,22 @@ void Canvas::fillShape(double x0, double y0, double x1, double y1, const Paint& 
 
 void Canvas::fillRect(double x, double y, double w, double h, const Paint& paint) {
     if (w <= 0 || h <= 0) return;
+    // A solid box on whole pixels covers its pixels fully: no coverage to work out.
+    if (!paint.isGradient() && x == std::floor(x) && y == std::floor(y) && w == std::floor(w) && h == std::floor(h)) {
+        const int x0 = std::max(0, static_cast<int>(std::max(x, -1.0e9))),
+                  y0 = std::max(0, static_cast<int>(std::max(y, -1.0e9)));
+        const int x1 = static_cast<int>(std::min(static_cast<double>(width()), x + w));
+        const int y1 = static_cast<int>(std::min(static_cast<double>(height()), y + h));
+        const Rgba solid = paint.solidColor();
+        const Uint32 pixel = argb::pack(solid);
+        const auto alpha = static_cast<Uint32>(std::lround(std::clamp(solid.a, 0.0f, 1.0f) * 510.0f));
+        LockGuard lock(m_surface.get());
+        for (int yy = y0; yy < y1; ++yy) {
+            Uint32* row = argb::row(m_surface.get(), yy);
+            for (int xx = x0; xx < x1; ++xx) argb::blendPixel(row[xx], pixel, alpha);
+        }
+        return;
+    }
     const double hw = w / 2, hh = h / 2, mx = x + hw, my = y + hh;
     fillShape(x - 1, y - 1, x + w + 1, y + h + 1, paint, x, y, w, h, [&](double px, double py) {
         // Exact area coverage along each axis, so fractional edges blend.

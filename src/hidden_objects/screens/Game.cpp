@@ -74,22 +74,6 @@ void callHost(const char* what, F&& call) {
     }
 }
 
-// The game's paper texture tiled over w x h with the background tint laid
-// over it at half alpha; opaque.
-PicturePtr drawPaper(int w, int h) {
-    Config& config = Config::getInstance();
-    const std::string name = config.gameBGTex_bmp.empty() ? config.embedded.gameBGTex : config.gameBGTex_bmp;
-    PicturePtr tile = drawing::embeddedPicture(name);
-    rt::Canvas canvas(std::max(1, w), std::max(1, h));
-    canvas.clear(ColorScheme::game_bg_texture_color, 1.0);
-    if (tile && tile->w > 0 && tile->h > 0) {
-        for (int y = 0; y < canvas.height(); y += tile->h)
-            for (int x = 0; x < canvas.width(); x += tile->w) canvas.drawSurface(tile.get(), x, y);
-    }
-    canvas.fillRect(0, 0, canvas.width(), canvas.height(), rt::Paint(ColorScheme::game_bg_texture_color, 0.5));
-    return makePicture(canvas.release().release());
-}
-
 // The extents the sub-textures of an atlas need of their sheet.
 void atlasExtents(const pugi::xml_node& root, int& w, int& h) {
     w = h = 0;
@@ -273,10 +257,7 @@ void Game::onAddedToStage() {
 void Game::showLoadingScreen() {
     if (Root::inst) Root::inst->clearBG();
 
-    PicturePtr picture = drawPaper(m_wid, m_hei);
-    rt::TexturePtr texture = drawing::textureFromPicture(picture);
-    Garbage::add(picture, texture);
-    auto bg = std::make_unique<rt::Image>(texture);
+    auto bg = std::make_unique<rt::Image>(paperTexture(m_wid, m_hei));
     bg->setBlendMode(rt::BlendMode::None);
     bg->setTouchable(false);
     m_screenBG = addAt(std::move(bg), 0);

@@ -40,6 +40,7 @@ rt::SurfacePtr paintSideEdge(const SideEdgeLook& look, const std::string& tileNa
             for (int x = 0; x < canvas.width(); x += tile->w) canvas.drawSurface(tile.get(), x, y);
     }
     canvas.fillRect(0, 0, canvas.width(), canvas.height(), rt::Paint(ColorScheme::game_bg_texture_color, 0.5));
+    if (look.shadow <= 0) return canvas.release();
     // The strip is opaque from edge to edge and its shadow has no vertical
     // blur, so the shadow is the same on every row: it is filtered on one
     // white row, and every row of the paper is darkened by that row.
@@ -85,6 +86,13 @@ rt::TexturePtr sideEdgeTexture(const SideEdgeLook& look) {
     rt::TexturePtr texture = drawing::textureFromPicture(makePicture(paintSideEdge(look, tileName).release()));
     if (texture) c.strips.emplace(key, texture);
     return texture;
+}
+
+rt::TexturePtr paperTexture(int width, int height) {
+    SideEdgeLook look;
+    look.width = width;
+    look.height = height;
+    return sideEdgeTexture(look);
 }
 
 void disposeSideEdges() {

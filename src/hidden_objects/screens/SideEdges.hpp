@@ -1,7 +1,8 @@
 #pragma once
-// The paper strips beside a scene narrower than the screen, drawn at the size
-// they are shown at on the screen and kept for the run: every level of one
-// screen size shows the same two strips, so they are painted once.
+// The paper strips beside a scene narrower than the screen, and the paper of
+// the loading screen, drawn at the size they are shown at on the screen and
+// kept for the run: every level of one screen size shows the same ones, so
+// they are painted once.
 
 #include "runtime/Canvas.hpp"
 #include "runtime/Texture.hpp"
@@ -25,6 +26,8 @@ rt::SurfacePtr paintSideEdge(const SideEdgeLook& look, const std::string& tileNa
 // The strip's texture, drawn on first use for this look and renderer; the
 // CPU copy is dropped once uploaded. Null without a renderer.
 rt::TexturePtr sideEdgeTexture(const SideEdgeLook& look);
+// The plain paper (no shadow) of the loading screen, kept like the strips.
+rt::TexturePtr paperTexture(int width, int height);
 // Releases the kept strips (shutdown, tests).
 void disposeSideEdges();
 // Strips kept now (tests).

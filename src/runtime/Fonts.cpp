@@ -102,7 +102,7 @@ struct FontCloser {
         if (f && TTF_WasInit()) TTF_CloseFont(f);
     }
 };
-using FontKey = std::tuple<std::string, int, int>;
+using FontKey = std::tuple<std::string, int, int, int>;
 std::map<FontKey, std::unique_ptr<TTF_Font, FontCloser>>& cache() {
     static std::map<FontKey, std::unique_ptr<TTF_Font, FontCloser>> c;
     return c;
@@ -160,10 +160,11 @@ bool Fonts::hasBoldFace(const std::string& role) {
     return !faceFile(kSansBold).empty();
 }
 
-TTF_Font* Fonts::get(const std::string& path, int size, int style) {
+TTF_Font* Fonts::get(const std::string& path, int size, int style, int outline) {
     if (!ensureTtf()) return nullptr;
     size = std::clamp(size, 1, 2000);
-    FontKey key{path, size, style};
+    outline = std::clamp(outline, 0, 200);
+    FontKey key{path, size, style, outline};
     auto& c = cache();
     if (auto it = c.find(key); it != c.end()) return it->second.get();
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
@@ -173,9 +174,10 @@ TTF_Font* Fonts::get(const std::string& path, int size, int style) {
         if (reported.insert(path).second)
             log("Font " + path + " could not be opened (" + TTF_GetError() + "); using " + fallback);
         if (path == fallback) return nullptr;
-        return get(fallback, size, style);
+        return get(fallback, size, style, outline);
     }
     TTF_SetFontStyle(font, style);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     TTF_Font* raw = font;
     c.emplace(std::move(key), std::unique_ptr<TTF_Font, FontCloser>(font));

@@ -44,7 +44,9 @@ public:
     // applied, cached for the run. Initialises SDL_ttf on first use. If the
     // file cannot be opened, the fallback face is returned instead (one log
     // line); nullptr only when not even that opens.
-    static TTF_Font* get(const std::string& path, int size, int style = TTF_STYLE_NORMAL);
+    // With an `outline` above 0 the font draws the glyphs' outline of that
+    // many pixels instead (SDL_ttf's stroker).
+    static TTF_Font* get(const std::string& path, int size, int style = TTF_STYLE_NORMAL, int outline = 0);
     // Closes every cached font (tests, shutdown). Pointers from get() die.
     static void clearCache();
 };

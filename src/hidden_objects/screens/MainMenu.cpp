@@ -96,12 +96,15 @@ MainMenuButton::MainMenuButton(const MainMenuItem& item)
         const int faceW = std::max(1, item.wid);
         const int faceH = std::max(1, cut(1.2 * item.hei));
 
-        rt::GlowFilter outline;
-        outline.color = ColorScheme::main_menu_text_outline_color;
-        outline.alpha = 1;
-        outline.blurX = outline.blurY = m.outline;
-        outline.strength = 10;
-        outline.quality = 1;
+        // The outline comes with the text from the font's own stroker: a
+        // ring as wide as the reach of a strong glow of `outline`, at a
+        // fraction of a filter's cost.
+        const int ring = m.outline > 0 ? std::max(1, m.outline / 2) : 0;
+        const std::uint32_t ringColor = ColorScheme::main_menu_text_outline_color;
+        auto drawOutlined = [&](rt::Canvas& canvas, const rt::TextLayout& text, int x, int y) {
+            rt::SurfacePtr picture = text.renderOutlined(ring, ringColor);
+            canvas.drawSurface(picture.get(), x - ring, y - ring);
+        };
 
         float pivot = 0;
         auto drawFace = [&](std::uint32_t color, int dx, int dy) {
@@ -122,9 +125,8 @@ MainMenuButton::MainMenuButton(const MainMenuItem& item)
             rt::TextLayout label = fittedText(item.label, labelFormat, room, rowH);
 
             rt::Canvas canvas(faceW, faceH);
-            canvas.drawText(glyph, dx, cut(rowH / 2.0 - glyph.height() / 2.0) + dy);
-            canvas.drawText(label, m.labelX + dx, cut(config.mainMenuYOffset) + dy);
-            if (m.outline > 0) rt::applyFilter(canvas.surface(), outline);
+            drawOutlined(canvas, glyph, dx, cut(rowH / 2.0 - glyph.height() / 2.0) + dy);
+            drawOutlined(canvas, label, m.labelX + dx, cut(config.mainMenuYOffset) + dy);
             return upload(canvas);
         };
         faces[m_id] = drawFace(ColorScheme::main_menu_text_color, 0, 0);

@@ -233,7 +233,15 @@ TEST_F(SpeedPathsGame, PageBackgroundsAreComposedOncePerLook) {
     EXPECT_EQ(pageBackground()->texture().get(), composed);
 }
 
-TEST_F(SpeedPathsGame, ThumbnailsWaitForTheLevelPage) {
+TEST_F(SpeedPathsGame, ThumbnailsLoadWhileTheMenuIsIdle) {
+    start(480, 800, 240);
+    EXPECT_EQ(Root::assets->getTextureAtlas("levelsThumbs"), nullptr) << "decoded before the menu";
+    harness->frames(static_cast<int>(MainMenu::THUMBNAIL_PREFETCH_SECONDS * 60) + 5);
+    EXPECT_NE(Root::assets->getTextureAtlas("levelsThumbs"), nullptr);
+    EXPECT_NE(Root::assets->getTexture("bg3"), nullptr);
+}
+
+TEST_F(SpeedPathsGame, ThumbnailsComeWithTheLevelPageWhenTheMenuWasLeftAtOnce) {
     start(480, 800, 240);
     EXPECT_EQ(Root::assets->getTextureAtlas("levelsThumbs"), nullptr) << "decoded before the menu";
     root->loadPageByID(PageId::LEVELS);

@@ -13,6 +13,7 @@
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
+#include "hidden_objects/utils/LevelThumbnails.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
@@ -291,6 +292,10 @@ void MainMenu::build() {
     if (m_built || cleanedUp()) return;
     m_built = true;
     if (m_rootInst) m_rootInst->createBG(true);
+    // The level pages' thumbnails are decoded while the menu sits idle, after
+    // its first frames, so neither the start-up nor the first visit of the
+    // level page waits for them.
+    Engine::delayCall(THUMBNAIL_PREFETCH_SECONDS, lifeToken(), [] { ensureLevelThumbnails(Root::assets); });
 
     // The main menu's own, wider margin; the coins button keeps its place.
     m_margin = cut(m_wid * 0.15);

@@ -4,8 +4,8 @@
 //   start-up    from adding the game to the stage to its first main-menu
 //               frame, against a raw program that decodes and uploads the
 //               same pictures and parses the same XML files;
-//   level start from asking for a level to its first frame, against decoding
-//               and uploading the level's pictures;
+//   level start from choosing a level on the level page to the level's
+//               first frame, against decoding and uploading its pictures;
 //   page change opening a menu page and drawing its first frame.
 //
 // The virtual clock fast-forwards the deliberate pauses (the full loading
@@ -23,6 +23,7 @@
 #include "hidden_objects/screens/LevelSelect.hpp"
 #include "hidden_objects/screens/MainMenu.hpp"
 #include "hidden_objects/screens/Pages.hpp"
+#include "hidden_objects/screens/SideEdges.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/ScoreMark.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
@@ -76,6 +77,7 @@ void disposeRunLongState() {
     ho::LevelButton::disposeSharedTextures();
     ho::GameDifficultyButton::disposeSharedSkins();
     ho::GamePlayModeButton::disposeSharedSkins();
+    ho::disposeSideEdges();
 }
 
 // Runs frames: 1/60 s while the asset loader works (it loads a slice per
@@ -155,7 +157,7 @@ void report(const std::string& what, double ours, double raw, double goal) {
 
 void measureSize(const Size& s, int runs, bool pages) {
     std::vector<double> startup, startupRaw, level, levelRaw;
-    std::vector<double> pageMs;
+    std::vector<double> firstVisit, returns;
     for (int run = 0; run < runs; ++run) {
         test::GameHarness game(s.w, s.h, {}, CM_CONTENT_DIR, s.dpi);
         disposeRunLongState();
@@ -173,7 +175,24 @@ void measureSize(const Size& s, int runs, bool pages) {
         Root::TRAINING_MODE = true;  // no story window at the level start
         Root::DIFFICULTY = "normal";
 
-        // A different level each run: its files are not in any cache of ours.
+        if (pages) {
+            // Each menu page once (its first visit draws what it keeps for
+            // the run), then each again.
+            for (int pass = 0; pass < 2; ++pass)
+                for (const char* id :
+                     {ho::PageId::MAIN_MENU, ho::PageId::DIFFICULTY, ho::PageId::PLAY_MODE, ho::PageId::LEVELS}) {
+                    const double p0 = nowMs();
+                    root->loadPageByID(id);
+                    game.app->advance(1000.0 / 60.0);
+                    (pass == 0 ? firstVisit : returns).push_back(nowMs() - p0);
+                    runUntil(game, [] { return false; }, 5);  // entrance tweens end
+                }
+        }
+        // The level is started from the level page, as a player starts it,
+        // after a moment there. A different level each run: its files are
+        // not in any cache of ours.
+        root->loadPageByID(ho::PageId::LEVELS);
+        runUntil(game, [] { return false; }, 5);
         const int levelIndex = 1 + run;
         const auto files = ho::Game::levelFiles(
             "other", ho::Game::textureScaleFor("all", ho::Engine::inst->textureScaleFactor, s.w, s.h), levelIndex);
@@ -193,16 +212,6 @@ void measureSize(const Size& s, int runs, bool pages) {
         game.app->advance(1000.0 / 60.0);  // its first frame
         level.push_back(nowMs() - l0);
 
-        if (pages) {
-            for (const char* id : {ho::PageId::MAIN_MENU, ho::PageId::DIFFICULTY, ho::PageId::PLAY_MODE,
-                                   ho::PageId::LEVELS, ho::PageId::MAIN_MENU, ho::PageId::LEVELS}) {
-                const double p0 = nowMs();
-                root->loadPageByID(id);
-                game.app->advance(1000.0 / 60.0);
-                pageMs.push_back(nowMs() - p0);
-                runUntil(game, [] { return false; }, 3);  // entrance tweens end
-            }
-        }
         game.app->stage().removeChildren();
         disposeRunLongState();
     }
@@ -212,12 +221,14 @@ void measureSize(const Size& s, int runs, bool pages) {
     std::snprintf(label, sizeof label, "%dx%d level start", s.w, s.h);
     report(label, median(level), median(levelRaw), kLevelStartGoal);
     if (pages) {
-        std::sort(pageMs.begin(), pageMs.end());
-        const double worst = pageMs.back();
-        const bool ok = s.w != 1280 || worst < kPageChangeGoalMs;
-        g_missed |= !ok;
-        std::printf("  %dx%d page change              median %6.1f ms, slowest %6.1f ms%s\n", s.w, s.h, median(pageMs),
-                    worst, ok ? "" : "  MISSED");
+        for (auto* v : {&firstVisit, &returns}) {
+            std::sort(v->begin(), v->end());
+            const double worst = v->back();
+            const bool ok = s.w != 1280 || worst < kPageChangeGoalMs;
+            g_missed |= !ok;
+            std::printf("  %dx%d page change, %-12s median %6.1f ms, slowest %6.1f ms%s\n", s.w, s.h,
+                        v == &firstVisit ? "first visit" : "return", median(*v), worst, ok ? "" : "  MISSED");
+        }
     }
 }
 

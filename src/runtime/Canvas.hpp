@@ -79,7 +79,7 @@ inline void blendInto(Uint32& dst, Rgba src, float coverage) {
 // exact: a full coverage copies the pixel, and over an opaque pixel the
 // result is the rounded mix of the two. Only a partial coverage over a
 // translucent pixel takes the general blend.
-inline void blendPixel(Uint32& dst, Uint32 src, Uint32 a) {
+[[gnu::always_inline]] inline void blendPixel(Uint32& dst, Uint32 src, Uint32 a) {
     if (a == 0) return;
     if (a >= 510) {
         dst = src | 0xFF000000u;

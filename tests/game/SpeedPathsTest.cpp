@@ -29,6 +29,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace ho {
 namespace {
@@ -214,6 +216,23 @@ TEST_F(SpeedPathsGame, SideStripsAreDrawnOnceAtTheSizeTheyAreShown) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->leftEdge()->texture().get(), texture) << "the next level draws its strips again";
     EXPECT_EQ(sideEdgeCount(), 3u);
+}
+
+TEST_F(SpeedPathsGame, TheLevelPageDrawsTheLevelsPapersAheadOfTheLevel) {
+    for (auto [w, h, dpi] : {std::tuple{1280, 800, 132.0}, std::tuple{768, 1024, 132.0}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        start(w, h, dpi);
+        root->loadPageByID(PageId::LEVELS);
+        harness->frames(static_cast<int>(LevelSelect::PAPER_PREFETCH_SECONDS * 60) + 5);
+        const std::size_t prepared = sideEdgeCount();
+        EXPECT_EQ(prepared, 3u) << "the loading paper and two strips";
+        Game* game = openLevel(3);
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(game->leftEdge(), nullptr);
+        // The level found every paper it shows already drawn.
+        EXPECT_EQ(sideEdgeCount(), prepared);
+        TearDown();
+    }
 }
 
 TEST_F(SpeedPathsGame, PageBackgroundsAreComposedOncePerLook) {

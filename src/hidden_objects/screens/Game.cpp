@@ -563,15 +563,9 @@ void Game::createOverlayEdges() {
     if (!container || !bg || m_bgHei <= 0) return;
     const double k = container->scaleX();
     const int ts = m_textureScaleFactor;
-    const int w = cut(container->x() / k / ts * 1.1);
-    if (w <= 0 || k <= 0) return;
-    // Drawn at the size the fitted scene shows them, once per screen size,
-    // and stretched over the strip's place in the scene.
-    const double onScreen = k * ts;
     SideEdgeLook look;
-    look.width = std::max(1, static_cast<int>(std::lround(w * onScreen)));
-    look.height = std::max(1, static_cast<int>(std::lround(m_bgHei * onScreen)));
-    look.shadow = static_cast<int>(std::lround(cut(w / 3.0) * onScreen));
+    int w = 0;
+    if (!sideEdgeLookFor(container->x(), k, ts, m_bgHei, look, w)) return;
     auto strip = [&](double angle, float x) -> rt::Image* {
         look.angle = angle;
         auto image = std::make_unique<rt::Image>(sideEdgeTexture(look));

@@ -5,6 +5,8 @@
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/overlays/Overlay.hpp"
 #include "hidden_objects/overlays/TokensUnlock.hpp"
+#include "hidden_objects/screens/Game.hpp"
+#include "hidden_objects/screens/SideEdges.hpp"
 #include "hidden_objects/ui/ButtonBase.hpp"
 #include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
@@ -313,6 +315,15 @@ LevelSelect::LevelSelect() : MenuScreen(4, 0.85) {
     m_menuTop = cut(0.11 * H);
     if (m_rootInst)
         m_rootInst->createBG(true, m_menuTop, cut(0.85 * H), m_margin, ColorScheme::menuBgAlphaOr(0.5));
+
+    // While the player chooses, the level's papers (its loading screen and
+    // side strips) are drawn, so the level start does not wait for them.
+    Engine::delayCall(PAPER_PREFETCH_SECONDS, lifeToken(), [] {
+        if (!Engine::inst) return;
+        const int ts = Game::textureScaleFor(Config::getInstance().resolution, Engine::inst->textureScaleFactor,
+                                             Engine::inst->wid, Engine::inst->hei);
+        prepareLevelPapers(Engine::inst->wid, Engine::inst->hei, ts);
+    });
 
     // Swipes register anywhere on the page, also between the cards.
     auto area = std::make_unique<rt::Quad>(static_cast<float>(W), static_cast<float>(H), 0x000000);

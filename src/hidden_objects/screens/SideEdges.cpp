@@ -1,13 +1,17 @@
 #include "hidden_objects/screens/SideEdges.hpp"
 
 #include "hidden_objects/Config.hpp"
+#include "hidden_objects/screens/Game.hpp"
 #include "hidden_objects/screens/MenuScreen.hpp"
+#include "hidden_objects/ui/ZoomAndPanWrapper.hpp"
+#include "runtime/IntCast.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -86,6 +90,39 @@ rt::TexturePtr sideEdgeTexture(const SideEdgeLook& look) {
     rt::TexturePtr texture = drawing::textureFromPicture(makePicture(paintSideEdge(look, tileName).release()));
     if (texture) c.strips.emplace(key, texture);
     return texture;
+}
+
+bool sideEdgeLookFor(double containerX, double k, int ts, int bgHei, SideEdgeLook& look, int& stripWidth) {
+    if (containerX <= 0 || k <= 0 || ts <= 0 || bgHei <= 0) return false;
+    stripWidth = rt::toInt32(containerX / k / ts * 1.1);
+    if (stripWidth <= 0) return false;
+    // Drawn at the size the fitted scene shows them.
+    const double onScreen = k * ts;
+    look.width = std::max(1, static_cast<int>(std::lround(stripWidth * onScreen)));
+    look.height = std::max(1, static_cast<int>(std::lround(bgHei * onScreen)));
+    look.shadow = static_cast<int>(std::lround(rt::toInt32(stripWidth / 3.0) * onScreen));
+    return true;
+}
+
+void prepareLevelPapers(int wid, int hei, int ts) {
+    if (wid <= 0 || hei <= 0 || ts <= 0) return;
+    paperTexture(wid, hei);
+    // The fit of the scene's background, as ZoomAndPanWrapper makes it.
+    const int bgW = ts >= 2 ? 2 * Game::SCENE_WIDTH_1X : Game::SCENE_WIDTH_1X;
+    const int bgH = ts >= 2 ? 2 * Game::SCENE_HEIGHT_1X : Game::SCENE_HEIGHT_1X;
+    const double cw = static_cast<double>(bgW) * ts, ch = static_cast<double>(bgH) * ts;
+    const double room = hei - rt::toInt32(ZoomAndPanWrapper::PANEL_RESERVE * hei);
+    double minScale = wid / cw;
+    if (ch * minScale > room) minScale = room / ch;
+    const auto k = static_cast<float>(minScale);
+    const auto x = static_cast<float>(rt::toInt32(wid / 2.0 - cw * minScale / 2.0));
+    SideEdgeLook look;
+    int w = 0;
+    if (!sideEdgeLookFor(x, k, ts, bgH, look, w)) return;
+    for (double angle : {180.0, 0.0}) {
+        look.angle = angle;
+        sideEdgeTexture(look);
+    }
 }
 
 rt::TexturePtr paperTexture(int width, int height) {

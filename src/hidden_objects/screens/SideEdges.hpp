@@ -18,6 +18,17 @@ struct SideEdgeLook {
     double angle = 0;  // 180: the left strip (shadow on its right side), 0: the right one
 };
 
+// The strips' look beside a scene whose container has scale `k` and left
+// edge `containerX` (screen pixels), for a background of `bgHei` texture
+// pixels at texture scale `ts`. `stripWidth` gets the strip's width in
+// texture pixels (int(containerX / k / ts x 1.1)); false when no strip is
+// needed.
+bool sideEdgeLookFor(double containerX, double k, int ts, int bgHei, SideEdgeLook& look, int& stripWidth);
+// Draws, ahead of the first level, the loading paper and the strips a level
+// of the packaged scene size (SCENE_WIDTH_1X x SCENE_HEIGHT_1X in the 1x art)
+// shows on a wid x hei screen at art scale `ts`, fitted as the level fits it.
+void prepareLevelPapers(int wid, int hei, int ts);
+
 // The strip's picture: the tiled paper `tileName` (a picture of the ui
 // folder) under the background tint at half alpha, darkened by the inner
 // shadow (distance and horizontal blur `shadow`, quality 3, strength and

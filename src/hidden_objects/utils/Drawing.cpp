@@ -25,11 +25,20 @@ namespace {
 constexpr std::uint32_t COIN_TEXT = 0xFEDF39;
 constexpr std::uint32_t COIN_SHADOW = 0xA47900;
 
+// Every pixel of an ARGB8888 picture is opaque.
+bool isOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = rt::argb::row(s, y);
+        Uint32 all = 0xFF000000u;
+        for (int x = 0; x < s->w; ++x) all &= row[x];
+        if ((all >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
 // Blends `src` scaled to (w x h) at (x, y) into `canvas`.
 void drawScaled(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w, int h, double alpha = 1) {
     if (!src || w <= 0 || h <= 0) return;
-    rt::SurfacePtr scaled = rt::makeSurface(w, h);
-    if (!scaled) return;
     // An ARGB picture is scaled as it is; only another format is converted.
     rt::SurfacePtr converted;
     auto* source = const_cast<SDL_Surface*>(src);
@@ -41,10 +50,17 @@ void drawScaled(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w,
     SDL_BlendMode previous = SDL_BLENDMODE_NONE;
     SDL_GetSurfaceBlendMode(source, &previous);
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    // An opaque picture at full alpha covers what lies under it: it is scaled
+    // straight into the canvas.
     SDL_Rect dst{0, 0, w, h};
-    SDL_BlitScaled(source, nullptr, scaled.get(), &dst);
+    if (alpha >= 1 && isOpaque(source)) {
+        SDL_Rect at{x, y, w, h};
+        SDL_BlitScaled(source, nullptr, canvas.surface(), &at);
+    } else if (rt::SurfacePtr scaled = rt::makeSurface(w, h)) {
+        SDL_BlitScaled(source, nullptr, scaled.get(), &dst);
+        canvas.drawSurface(scaled.get(), x, y, alpha);
+    }
     SDL_SetSurfaceBlendMode(source, previous);
-    canvas.drawSurface(scaled.get(), x, y, alpha);
 }
 
 void tile(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w, int h, double alpha) {

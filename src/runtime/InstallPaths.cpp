@@ -15,9 +15,14 @@ namespace {
 bool isInside(const fs::path& path, const fs::path& dir) {
     if (dir.empty()) return false;
     std::error_code ec;
-    const fs::path p = fs::weakly_canonical(path, ec);
+    // Without a trailing separator, so that "/a/b/" and "/a/b" compare alike.
+    auto normal = [&ec](const fs::path& x) {
+        fs::path n = fs::weakly_canonical(x, ec).lexically_normal();
+        return n.has_filename() ? n : n.parent_path();
+    };
+    const fs::path p = normal(path);
     if (ec) return false;
-    const fs::path d = fs::weakly_canonical(dir, ec);
+    const fs::path d = normal(dir);
     if (ec) return false;
     auto [end, unused] = std::mismatch(d.begin(), d.end(), p.begin(), p.end());
     (void)unused;

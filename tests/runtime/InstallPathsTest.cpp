@@ -31,6 +31,8 @@ TEST(InstallPaths, FoldersFollowTheExecutableUnlessItRunsFromTheBuildTree) {
         EXPECT_EQ(p.moduleDir, fs::path(c.module)) << c.exe;
         EXPECT_EQ(p.inBuildTree, c.inBuild) << c.exe;
     }
+    // A build folder named with a trailing separator is the same folder.
+    EXPECT_TRUE(rt::installPathsFor("/src/build/bin", "/src/build/").inBuildTree);
     // Without a build tree every program is an installed one.
     EXPECT_FALSE(rt::installPathsFor("/src/build/bin/").inBuildTree);
 }

@@ -25,7 +25,12 @@ ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
 # Every reader of outside data under libFuzzer, from its seed corpus.
 env -u ASAN_OPTIONS -u UBSAN_OPTIONS -u LSAN_OPTIONS FUZZ_SECONDS="${FUZZ_SECONDS:-20}" tools/run-fuzzers.sh
 
-# The renderer's speed against a raw SDL loop (prints the ratio).
+# The renderer's speed against a raw SDL loop, the display tree alone and a
+# level-like frame (prints the ratios).
 if [ -x build/bench/bench_sprites ]; then
-  build/bench/bench_sprites --benchmark_repetitions=3 2>&1 | tail -n 2 || true
+  build/bench/bench_sprites --benchmark_repetitions=3 2>&1 | tail -n 4 || true
+fi
+# The game's start-up, level starts and page changes against raw SDL.
+if [ -x build/bench/bench_game ]; then
+  build/bench/bench_game --runs=3 || true
 fi

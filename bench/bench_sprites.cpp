@@ -1,10 +1,17 @@
 // One frame of 500 sprites from one atlas, each with its own alpha, tint,
 // rotation and scale, on the software renderer at 1280 x 800: drawn through
 // the display tree, and by a raw loop of SDL_RenderCopyEx calls drawing the
-// same sprites. Prints both figures and their ratio (from alternating frames);
-// exits 1 when the display tree costs more than 1.3 times the raw loop.
+// same sprites. Prints both figures and their ratio (from alternating frames).
+//
+// Two more cases measure what the game itself could make slower: the walk of
+// the display tree alone, against a counting renderer that issues no SDL
+// call (its share of the raw frame), and a level-like frame (an opaque
+// scaled background, side strips, sixty scene objects from an atlas, a panel
+// with its entries) against the raw loop that draws the same.
+// Exits 1 when a tree frame costs more than 1.3 times its raw loop.
 
 #include "runtime/Image.hpp"
+#include "runtime/Quad.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/Texture.hpp"
@@ -16,6 +23,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -113,6 +122,8 @@ public:
         SDL_RenderFlush(m_sdl);
     }
 
+    rt::Stage& stage() { return m_stage; }
+
     std::vector<std::uint32_t> pixels() const {
         std::vector<std::uint32_t> out(static_cast<size_t>(kWidth) * kHeight);
         for (int y = 0; y < kHeight; ++y)
@@ -152,6 +163,139 @@ private:
     rt::TexturePtr m_atlas;
     std::vector<Sprite> m_sprites;
 };
+
+// A level's frame at 1280 x 800: the background picture fitted by height
+// without blending, two side strips, sixty objects of an atlas at the fit
+// scale, the panel's backdrop and nine entries.
+class LevelScene final {
+public:
+    LevelScene()
+        : m_surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
+          m_sdl(SDL_CreateSoftwareRenderer(m_surface)),
+          m_renderer(m_sdl),
+          m_stage(kWidth, kHeight, 0x000000) {
+        m_background = solid(640, 880, 0xFF406050);
+        m_strip = solid(440, 660, 0xFFC0A080);
+        m_atlas = solid(512, 512, 0x80FFFFFF);
+        const float k = 0.75f;  // the fit of a 640 x 880 scene above the panel
+        auto scene = std::make_unique<rt::Sprite>();
+        scene->setScale(k);
+        scene->setX(400);
+        auto add = [&](rt::DisplayObjectContainer& to, const rt::TexturePtr& t, float x, float y, float w, float h,
+                       rt::BlendMode mode) {
+            auto img = std::make_unique<rt::Image>(t);
+            img->setPosition(x, y);
+            img->setWidth(w);
+            img->setHeight(h);
+            img->setBlendMode(mode);
+            to.addChild(std::move(img));
+            m_draws.push_back({t.get(), x, y, w, h, mode == rt::BlendMode::None});
+        };
+        // The scene container's draws are recorded in its space and mapped below.
+        add(*scene, m_background, 0, 0, 640, 880, rt::BlendMode::None);
+        Lcg rnd;
+        for (int i = 0; i < 60; ++i) {
+            const int cell = i % 64;
+            auto region = rt::Texture::fromRegion(m_atlas, {(cell % 8) * 64, (cell / 8) * 64, 64, 64});
+            m_regions.push_back(region);
+            add(*scene, region, rnd.next() * 576, rnd.next() * 816, 64, 64, rt::BlendMode::Auto);
+        }
+        add(*scene, m_strip, -586, 0, 586, 880, rt::BlendMode::None);
+        add(*scene, m_strip, 640, 0, 586, 880, rt::BlendMode::None);
+        for (Draw& d : m_draws) d = {d.texture, 400 + d.x * k, d.y * k, d.w * k, d.h * k, d.opaque};
+        m_stage.addChild(std::move(scene));
+        auto panel = std::make_unique<rt::Quad>(static_cast<float>(kWidth), 140.f, 0x202020);
+        panel->setY(660);
+        m_stage.addChild(std::move(panel));
+        for (int i = 0; i < 9; ++i) {
+            const int cell = (i * 7) % 64;
+            auto region = rt::Texture::fromRegion(m_atlas, {(cell % 8) * 64, (cell / 8) * 64, 64, 64});
+            m_regions.push_back(region);
+            const float x = 20.f + i * 140.f, y = 680.f;
+            auto img = std::make_unique<rt::Image>(region);
+            img->setPosition(x, y);
+            img->setWidth(96);
+            img->setHeight(96);
+            m_stage.addChild(std::move(img));
+            m_panelDraws.push_back({region.get(), x, y, 96, 96, false});
+        }
+    }
+    ~LevelScene() {
+        m_stage.removeChildren();
+        m_regions.clear();
+        m_background.reset();
+        m_strip.reset();
+        m_atlas.reset();
+        SDL_DestroyRenderer(m_sdl);
+        SDL_FreeSurface(m_surface);
+    }
+    LevelScene(const LevelScene&) = delete;
+    LevelScene& operator=(const LevelScene&) = delete;
+
+    void drawTree() {
+        m_renderer.renderStage(m_stage);
+        SDL_RenderFlush(m_sdl);
+    }
+    void drawRaw() {
+        SDL_SetRenderDrawColor(m_sdl, 0, 0, 0, 255);
+        SDL_RenderClear(m_sdl);
+        auto copy = [&](const Draw& d) {
+            SDL_Texture* t = d.texture->sdlTexture();
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+            SDL_SetTextureBlendMode(t, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const SDL_FRect dst{d.x, d.y, d.w, d.h};
+            SDL_RenderCopyF(m_sdl, t, &d.texture->region(), &dst);
+        };
+        for (const Draw& d : m_draws) copy(d);
+        SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_sdl, 0x20, 0x20, 0x20, 255);
+        const SDL_FRect panel{0, 660, static_cast<float>(kWidth), 140};
+        SDL_RenderFillRectF(m_sdl, &panel);
+        for (const Draw& d : m_panelDraws) copy(d);
+        SDL_RenderFlush(m_sdl);
+    }
+
+private:
+    struct Draw {
+        const rt::Texture* texture;
+        float x, y, w, h;
+        bool opaque;
+    };
+    rt::TexturePtr solid(int w, int h, std::uint32_t argb) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, argb);
+        rt::TexturePtr t = rt::Texture::fromSurface(m_sdl, s);
+        SDL_FreeSurface(s);
+        return t;
+    }
+
+    SDL_Surface* m_surface;
+    SDL_Renderer* m_sdl;
+    rt::Renderer m_renderer;
+    rt::Stage m_stage;
+    rt::TexturePtr m_background, m_strip, m_atlas;
+    std::vector<rt::TexturePtr> m_regions;
+    std::vector<Draw> m_draws, m_panelDraws;
+};
+
+// Median milliseconds of `rounds` frames of `a` and of `b`, taken in turns.
+std::pair<double, double> alternating(int rounds, const std::function<void()>& a, const std::function<void()>& b) {
+    std::vector<double> am, bm;
+    const double tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    for (int i = 0; i < rounds; ++i) {
+        const Uint64 t0 = SDL_GetPerformanceCounter();
+        a();
+        const Uint64 t1 = SDL_GetPerformanceCounter();
+        b();
+        const Uint64 t2 = SDL_GetPerformanceCounter();
+        am.push_back(static_cast<double>(t1 - t0) * tick);
+        bm.push_back(static_cast<double>(t2 - t1) * tick);
+    }
+    std::sort(am.begin(), am.end());
+    std::sort(bm.begin(), bm.end());
+    return {am[am.size() / 2], bm[bm.size() / 2]};
+}
 
 // Keeps the console output and notes the median of each benchmark.
 class MedianReporter final : public benchmark::ConsoleReporter {
@@ -223,5 +367,19 @@ int main(int argc, char** argv) {
     const double ratio = ours / base;
     std::printf("alternating frames (median of %d): display tree %.3f ms, raw loop %.3f ms\n", kRounds, ours, base);
     std::printf("overhead ratio: %.2f\n", ratio);
-    return ratio <= kLimit ? 0 : 1;
+
+    // The display tree alone: the same tree against a renderer that counts
+    // its draws and issues none.
+    rt::Renderer counting(nullptr);
+    const auto [walk, rawFrame] = alternating(
+        kRounds, [&] { counting.renderStage(scene.stage()); }, [&] { scene.drawRaw(); });
+    std::printf("display tree walk, 500 sprites (counting renderer, %d draws): %.3f ms, %.2f%% of the raw frame\n",
+                counting.drawCount(), walk, 100.0 * walk / rawFrame);
+
+    LevelScene level;
+    const auto [levelTree, levelRaw] = alternating(kRounds, [&] { level.drawTree(); }, [&] { level.drawRaw(); });
+    const double levelRatio = levelTree / levelRaw;
+    std::printf("level-like frame: display tree %.3f ms, raw loop %.3f ms, ratio %.2f\n", levelTree, levelRaw,
+                levelRatio);
+    return ratio <= kLimit && levelRatio <= kLimit ? 0 : 1;
 }

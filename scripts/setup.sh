@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev
-  libhyphen-dev hyphen-en-us libcpp-httplib-dev
+  libhyphen-dev hyphen-en-us libcpp-httplib-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   fonts-dejavu-core fonts-font-awesome fonts-liberation2 fonts-urw-base35

@@ -11,6 +11,7 @@
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "runtime/AssetManager.hpp"
+#include "runtime/InstallPaths.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Fonts.hpp"
@@ -179,7 +180,9 @@ void Engine::onAddedToStage() {
             rememberClocks();
         }
     }
-    if (env().appDir.empty()) env().appDir = CM_DEFAULT_CONTENT_DIR;
+    // Without a folder from the host, the content of the install this
+    // program runs from.
+    if (env().appDir.empty()) env().appDir = rt::installPaths().dataDir.string();
     appDir = env().appDir;
     const std::string parentName = parent() ? parent()->qualifiedClassName() : std::string();
     gameInsideConfigurator = containsAfterStart(parentName, "Ravelstead");
@@ -264,7 +267,8 @@ void Engine::measure() {
 void Engine::queueAssets() {
     m_assets = std::make_unique<rt::AssetManager>(env().renderer, appDir);
     m_assets->setVerbose(false);
-    for (const char* entry : {"audio", "ui", "game/sceneData.xml", "game/levelsThumbs.xml", "game/levelsThumbs.png"})
+    // The level thumbnails come later, with the first page that shows them.
+    for (const char* entry : {"audio", "ui", "game/sceneData.xml"})
         m_assets->enqueue(entry);
     assets = m_assets.get();
     Root::assets = assets;

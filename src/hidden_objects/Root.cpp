@@ -442,11 +442,21 @@ void Root::createBG(bool dimm, int menuYpos, int menuHeight, int margin, double 
     // The veil stays the configuration's; borrow it for this composition.
     PicturePtr veil;
     if (dimm && config.dimmned_bmp) veil = PicturePtr(config.dimmned_bmp.get(), [](SDL_Surface*) {});
-    PicturePtr picture =
-        drawing::composeBackground(BackgroundImage::bitmapData(), wid, hei, veil, menuYpos, menuHeight, margin,
-                                   transparency, drawing::embeddedPicture(config.embedded.menuTex));
-    rt::TexturePtr texture = drawing::textureFromPicture(picture);
-    Garbage::add(picture, texture);
+    const PicturePtr base = BackgroundImage::bitmapData();
+    const PicturePtr menuTexture = drawing::embeddedPicture(config.embedded.menuTex);
+    const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
+    const BackgroundKey key{base.get(), veil.get(), menuTexture.get(), wid, hei, menuYpos, menuHeight, margin,
+                            transparency};
+    rt::TexturePtr texture;
+    if (auto it = m_bgCache.find(key); it != m_bgCache.end() && !configurator) texture = it->second;
+    if (!texture) {
+        PicturePtr picture = drawing::composeBackground(base, wid, hei, veil, menuYpos, menuHeight, margin,
+                                                        transparency, menuTexture);
+        // Only the texture is kept: the CPU copy goes with this call.
+        texture = drawing::textureFromPicture(picture);
+        if (texture && !configurator) m_bgCache[key] = texture;
+        else Garbage::add(texture);
+    }
     auto image = std::make_unique<rt::Image>(texture);
     image->setBlendMode(rt::BlendMode::None);
     image->setTouchable(false);

@@ -8,8 +8,10 @@
 #include "runtime/Texture.hpp"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace pugi {
 class xml_document;
@@ -128,6 +130,10 @@ private:
     void addRewardText(const std::string& text, bool flyToCorner);
 
     rt::Image* m_bgImage = nullptr;
+    // Composed page backgrounds by everything they are drawn from: pages
+    // come back to the same few, which are drawn once.
+    using BackgroundKey = std::tuple<const void*, const void*, const void*, int, int, int, int, int, double>;
+    std::map<BackgroundKey, rt::TexturePtr> m_bgCache;
     rt::Stage* m_listenStage = nullptr;
     rt::LifeToken m_listenStageLife;
     ProgressBar* m_loadingBar = nullptr;

@@ -6,6 +6,7 @@
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "runtime/Application.hpp"
+#include "runtime/InstallPaths.hpp"
 #include "runtime/Log.hpp"
 
 #include <SDL.h>
@@ -24,7 +25,7 @@ struct Options {
     bool headless = false;
     int frames = -1;  // run this many frames of 1/60 s, then stop (-1: until closed)
     std::string screenshot;
-    std::string content = CM_DEFAULT_CONTENT_DIR;
+    std::string content;  // empty: the install's own content folder
     std::string saveDir;
 };
 
@@ -89,6 +90,16 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) return 2;
+    // The content lies beside the program (or is given); without it there is
+    // no game to show.
+    if (options.content.empty()) options.content = rt::installPaths().dataDir.string();
+    if (!rt::isContentFolder(options.content)) {
+        std::fprintf(stderr,
+                     "hidden_objects: no game content in \"%s\" (game/sceneData.xml is missing); "
+                     "reinstall the game or pass --content DIR\n",
+                     options.content.c_str());
+        return 1;
+    }
 
     rt::ApplicationOptions appOptions;
     appOptions.title = "Copper Moths";

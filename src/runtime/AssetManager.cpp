@@ -193,6 +193,12 @@ void AssetManager::loadAll(ProgressFn onProgress) {
     }
 }
 
+void AssetManager::loadNow(const std::string& path) {
+    std::vector<Job> jobs;
+    expand(QueueEntry{path, {}}, jobs);
+    for (const Job& job : jobs) loadJob(job);
+}
+
 void AssetManager::loadJob(const Job& job) {
     if (m_verbose) log("Loading asset " + job.display + " as \"" + job.name + "\"");
     switch (kindOf(job.file)) {

@@ -77,6 +77,9 @@ public:
     bool pump(double budgetMs);
     // Loads everything at once (tests, tools).
     void loadAll(ProgressFn onProgress = {});
+    // Loads a folder or file at once, outside the queue: for files wanted
+    // only later than the start-up load (also while a load runs).
+    void loadNow(const std::string& path);
 
     // A texture by name: a picture loaded as its own file wins over an atlas
     // region of the same name. nullptr when unknown.

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace rt {
 
@@ -154,6 +155,9 @@ void Canvas::fillShape(double x0, double y0, double x1, double y1, const Paint& 
         if (extent <= 0) extent = 1;
     }
     const Rgba solid = paint.solidColor();
+    // Fully covered pixels of a solid paint blend with integers.
+    const Uint32 solidPixel = argb::pack(solid);
+    const auto solidAlpha = static_cast<Uint32>(std::lround(std::clamp(solid.a, 0.0f, 1.0f) * 510.0f));
 
     LockGuard lock(m_surface.get());
     for (int y = iy0; y < iy1; ++y) {
@@ -166,6 +170,8 @@ void Canvas::fillShape(double x0, double y0, double x1, double y1, const Paint& 
             if (gradient) {
                 const double t = ((cx - centreX) * dirX + (cy - centreY) * dirY) / extent + 0.5;
                 argb::blendInto(px[x], paint.gradient().colorAt(t), c);
+            } else if (c >= 1.0f) {
+                argb::blendPixel(px[x], solidPixel, solidAlpha);
             } else {
                 argb::blendInto(px[x], solid, c);
             }
@@ -175,6 +181,22 @@ void Canvas::fillShape(double x0, double y0, double x1, double y1, const Paint& 
 
 void Canvas::fillRect(double x, double y, double w, double h, const Paint& paint) {
     if (w <= 0 || h <= 0) return;
+    // A solid box on whole pixels covers its pixels fully: no coverage to work out.
+    if (!paint.isGradient() && x == std::floor(x) && y == std::floor(y) && w == std::floor(w) && h == std::floor(h)) {
+        const int x0 = std::max(0, static_cast<int>(std::max(x, -1.0e9))),
+                  y0 = std::max(0, static_cast<int>(std::max(y, -1.0e9)));
+        const int x1 = static_cast<int>(std::min(static_cast<double>(width()), x + w));
+        const int y1 = static_cast<int>(std::min(static_cast<double>(height()), y + h));
+        const Rgba solid = paint.solidColor();
+        const Uint32 pixel = argb::pack(solid);
+        const auto alpha = static_cast<Uint32>(std::lround(std::clamp(solid.a, 0.0f, 1.0f) * 510.0f));
+        LockGuard lock(m_surface.get());
+        for (int yy = y0; yy < y1; ++yy) {
+            Uint32* row = argb::row(m_surface.get(), yy);
+            for (int xx = x0; xx < x1; ++xx) argb::blendPixel(row[xx], pixel, alpha);
+        }
+        return;
+    }
     const double hw = w / 2, hh = h / 2, mx = x + hw, my = y + hh;
     fillShape(x - 1, y - 1, x + w + 1, y + h + 1, paint, x, y, w, h, [&](double px, double py) {
         // Exact area coverage along each axis, so fractional edges blend.
@@ -263,16 +285,27 @@ void Canvas::drawSurface(const SDL_Surface* source, int x, int y, double alpha) 
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(width(), x + src->w), y1 = std::min(height(), y + src->h);
     if (x0 >= x1 || y0 >= y1) return;
-    const float k = static_cast<float>(std::min(alpha, 1.0));
+    const bool full = alpha >= 1.0;
+    const float k = static_cast<float>(std::min(alpha, 1.0)) * 2.0f;
     LockGuard lockSrc(const_cast<SDL_Surface*>(src));
     LockGuard lockDst(m_surface.get());
     for (int yy = y0; yy < y1; ++yy) {
-        const Uint32* s = argb::row(src, yy - y);
-        Uint32* d = argb::row(m_surface.get(), yy);
-        for (int xx = x0; xx < x1; ++xx) {
-            const Uint32 p = s[xx - x];
-            if ((p >> 24) == 0) continue;
-            argb::blendInto(d[xx], argb::unpack(p), k);
+        const Uint32* s = argb::row(src, yy - y) + (x0 - x);
+        Uint32* d = argb::row(m_surface.get(), yy) + x0;
+        const int n = x1 - x0;
+        int i = 0;
+        while (i < n) {
+            // Runs of opaque pixels drawn at full alpha are copied whole.
+            if (full && (s[i] >> 24) == 255) {
+                int j = i + 1;
+                while (j < n && (s[j] >> 24) == 255) ++j;
+                std::memcpy(d + i, s + i, static_cast<std::size_t>(j - i) * sizeof(Uint32));
+                i = j;
+                continue;
+            }
+            const Uint32 a = s[i] >> 24;
+            argb::blendPixel(d[i], s[i], full ? 2 * a : static_cast<Uint32>(static_cast<float>(a) * k + 0.5f));
+            ++i;
         }
     }
 }

@@ -74,6 +74,30 @@ inline void blendInto(Uint32& dst, Rgba src, float coverage) {
     }
     dst = pack(over(src, unpack(dst)));
 }
+// Blends the straight-alpha colour of `src` at a coverage of `a` / 510 (so
+// that half coverage is exact) over `dst`, with integers where that is
+// exact: a full coverage copies the pixel, and over an opaque pixel the
+// result is the rounded mix of the two. Only a partial coverage over a
+// translucent pixel takes the general blend.
+[[gnu::always_inline]] inline void blendPixel(Uint32& dst, Uint32 src, Uint32 a) {
+    if (a == 0) return;
+    if (a >= 510) {
+        dst = src | 0xFF000000u;
+        return;
+    }
+    const Uint32 d = dst;
+    if ((d >> 24) == 255) {
+        const Uint32 na = 510 - a;
+        const Uint32 r = (((src >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * na + 255) / 510;
+        const Uint32 g = (((src >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * na + 255) / 510;
+        const Uint32 b = ((src & 0xFF) * a + (d & 0xFF) * na + 255) / 510;
+        dst = 0xFF000000u | (r << 16) | (g << 8) | b;
+        return;
+    }
+    Rgba c = unpack(src);
+    c.a = static_cast<float>(a) / 510.0f;
+    dst = pack(over(c, unpack(d)));
+}
 // Pixel row `y` of an unlocked ARGB8888 surface.
 inline Uint32* row(SDL_Surface* s, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);

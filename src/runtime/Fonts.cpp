@@ -2,6 +2,8 @@
 
 #include "runtime/Log.hpp"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -15,44 +17,31 @@ namespace rt {
 
 namespace {
 
-constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-struct RoleFiles {
-    const char* role;
-    // Candidates in order of preference; the first existing one is used.
-    std::vector<const char*> regular;
-    std::vector<const char*> bold;
+// A face by family and style name, as fontconfig knows it.
+struct Face {
+    const char* family;
+    const char* style;
 };
 
-const std::vector<RoleFiles>& roleTable() {
-    static const std::vector<RoleFiles> table = {
-        {Fonts::FONT_AWESOME,
-         {"/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf",
-          "/usr/share/fonts/opentype/font-awesome/FontAwesome.otf"},
-         {}},
-        {Fonts::CORBEL,
-         {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-          "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", kDejaVuSans},
-         {"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
-          "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", kDejaVuSansBold}},
-        {Fonts::HARLOW,
-         {"/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf",
-          "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"},
-         {}},
-        {Fonts::GABRIOLA,
-         {"/usr/share/fonts/opentype/urw-base35/P052-Italic.otf",
-          "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"},
-         {"/usr/share/fonts/opentype/urw-base35/P052-BoldItalic.otf",
-          "/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf"}},
-        {Fonts::COOPER_BLACK,
-         {"/usr/share/fonts/opentype/urw-base35/URWBookman-Demi.otf",
-          "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"},
-         {}},
-        {Fonts::MAIN_MENU,
-         {"/usr/share/fonts/opentype/urw-base35/P052-Roman.otf", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"},
-         {"/usr/share/fonts/opentype/urw-base35/P052-Bold.otf",
-          "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"}},
+constexpr Face kSans{"DejaVu Sans", "Book"};
+constexpr Face kSansBold{"DejaVu Sans", "Bold"};
+
+struct RoleFaces {
+    const char* role;
+    // Candidates in order of preference; the first installed one is used.
+    std::vector<Face> regular;
+    std::vector<Face> bold;
+};
+
+const std::vector<RoleFaces>& roleTable() {
+    static const std::vector<RoleFaces> table = {
+        {Fonts::FONT_AWESOME, {{"FontAwesome", "Regular"}}, {}},
+        {Fonts::CORBEL, {{"Liberation Sans", "Regular"}, kSans}, {{"Liberation Sans", "Bold"}, kSansBold}},
+        {Fonts::HARLOW, {{"Z003", "Medium Italic"}, {"DejaVu Serif", "Italic"}}, {}},
+        {Fonts::GABRIOLA, {{"P052", "Italic"}, {"DejaVu Serif", "Italic"}},
+         {{"P052", "Bold Italic"}, {"DejaVu Serif", "Bold Italic"}}},
+        {Fonts::COOPER_BLACK, {{"URW Bookman", "Demi"}, {"DejaVu Serif", "Bold"}}, {}},
+        {Fonts::MAIN_MENU, {{"P052", "Roman"}, {"DejaVu Serif", "Book"}}, {{"P052", "Bold"}, {"DejaVu Serif", "Bold"}}},
     };
     return table;
 }
@@ -62,10 +51,39 @@ bool fileExists(const char* p) {
     return std::filesystem::is_regular_file(p, ec);
 }
 
-const char* firstExisting(const std::vector<const char*>& candidates) {
-    for (const char* c : candidates)
-        if (fileExists(c)) return c;
-    return nullptr;
+// The file of an installed face in a format SDL_ttf opens (TrueType or
+// OpenType), of normal width; empty when there is none. Looked up once per
+// face and kept for the run.
+std::string faceFile(const Face& face) {
+    static std::map<std::pair<std::string, std::string>, std::string> found;
+    const auto key = std::make_pair(std::string(face.family), std::string(face.style));
+    if (auto it = found.find(key); it != found.end()) return it->second;
+    std::string result;
+    if (FcInit()) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.family));
+        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(face.style));
+        FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+        FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+        std::vector<std::string> files;
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+            const std::string path = reinterpret_cast<const char*>(file);
+            const std::string ext = std::filesystem::path(path).extension().string();
+            if ((ext == ".ttf" || ext == ".otf" || ext == ".TTF" || ext == ".OTF") && fileExists(path.c_str()))
+                files.push_back(path);
+        }
+        // Several copies of one face: the same pick on every run.
+        std::sort(files.begin(), files.end());
+        if (!files.empty()) result = files.front();
+        if (fonts) FcFontSetDestroy(fonts);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+    }
+    found.emplace(key, result);
+    return result;
 }
 
 struct RegisteredFamily {
@@ -91,8 +109,14 @@ bool faceExists(const std::string& p) {
     return fileExists(p.c_str());
 }
 
-const RoleFiles* findRole(const std::string& role) {
-    for (const RoleFiles& r : roleTable())
+std::string firstInstalled(const std::vector<Face>& candidates) {
+    for (const Face& f : candidates)
+        if (std::string file = faceFile(f); !file.empty()) return file;
+    return {};
+}
+
+const RoleFaces* findRole(const std::string& role) {
+    for (const RoleFaces& r : roleTable())
         if (role == r.role) return &r;
     return nullptr;
 }
@@ -102,7 +126,7 @@ struct FontCloser {
         if (f && TTF_WasInit()) TTF_CloseFont(f);
     }
 };
-using FontKey = std::tuple<std::string, int, int>;
+using FontKey = std::tuple<std::string, int, int, int>;
 std::map<FontKey, std::unique_ptr<TTF_Font, FontCloser>>& cache() {
     static std::map<FontKey, std::unique_ptr<TTF_Font, FontCloser>> c;
     return c;
@@ -120,8 +144,27 @@ bool ensureTtf() {
 }  // namespace
 
 std::string Fonts::fallbackPath(bool bold) {
-    if (bold && fileExists(kDejaVuSansBold)) return kDejaVuSansBold;
-    return kDejaVuSans;
+    if (bold)
+        if (std::string b = faceFile(kSansBold); !b.empty()) return b;
+    if (std::string r = faceFile(kSans); !r.empty()) return r;
+    // Not even the last-resort face is installed: any face fontconfig has
+    // for "sans-serif" beats no text at all.
+    static const std::string anySans = [] {
+        std::string file;
+        if (!FcInit()) return file;
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8* f = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f) file = reinterpret_cast<const char*>(f);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return file;
+    }();
+    return anySans;
 }
 
 std::string Fonts::path(const std::string& role, bool bold) {
@@ -130,10 +173,10 @@ std::string Fonts::path(const std::string& role, bool bold) {
         if (bold && !f.bold.empty() && faceExists(f.bold)) return f.bold;
         if (faceExists(f.regular)) return f.regular;
     }
-    if (const RoleFiles* r = findRole(role)) {
+    if (const RoleFaces* r = findRole(role)) {
         if (bold)
-            if (const char* b = firstExisting(r->bold)) return b;
-        if (const char* p = firstExisting(r->regular)) return p;
+            if (std::string b = firstInstalled(r->bold); !b.empty()) return b;
+        if (std::string p = firstInstalled(r->regular); !p.empty()) return p;
         return fallbackPath(bold);
     }
     if (!role.empty() && role.find('/') != std::string::npos && fileExists(role.c_str())) return role;
@@ -143,15 +186,16 @@ std::string Fonts::path(const std::string& role, bool bold) {
 bool Fonts::hasBoldFace(const std::string& role) {
     if (auto it = registered().find(role); it != registered().end() && faceExists(it->second.regular))
         return !it->second.bold.empty() && faceExists(it->second.bold);
-    if (const RoleFiles* r = findRole(role)) return firstExisting(r->bold) != nullptr || !firstExisting(r->regular);
+    if (const RoleFaces* r = findRole(role)) return !firstInstalled(r->bold).empty() || firstInstalled(r->regular).empty();
     if (role.find('/') != std::string::npos && fileExists(role.c_str())) return false;
-    return fileExists(kDejaVuSansBold);
+    return !faceFile(kSansBold).empty();
 }
 
-TTF_Font* Fonts::get(const std::string& path, int size, int style) {
+TTF_Font* Fonts::get(const std::string& path, int size, int style, int outline) {
     if (!ensureTtf()) return nullptr;
     size = std::clamp(size, 1, 2000);
-    FontKey key{path, size, style};
+    outline = std::clamp(outline, 0, 200);
+    FontKey key{path, size, style, outline};
     auto& c = cache();
     if (auto it = c.find(key); it != c.end()) return it->second.get();
     TTF_Font* font = openFont(path, size);
@@ -161,9 +205,10 @@ TTF_Font* Fonts::get(const std::string& path, int size, int style) {
         if (reported.insert(path).second)
             log("Font " + path + " could not be opened (" + TTF_GetError() + "); using " + fallback);
         if (path == fallback) return nullptr;
-        return get(fallback, size, style);
+        return get(fallback, size, style, outline);
     }
     TTF_SetFontStyle(font, style);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     TTF_Font* raw = font;
     c.emplace(std::move(key), std::unique_ptr<TTF_Font, FontCloser>(font));

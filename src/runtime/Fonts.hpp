@@ -2,7 +2,8 @@
 // The one place that maps the game's font roles to font files on this
 // platform, and a cache of opened SDL_ttf fonts.
 //
-// Roles and the Debian packages their files come from:
+// Faces are found by family and style name through fontconfig, wherever the
+// system keeps them. Roles, their families and the Debian packages:
 //   "FontAwesome"  icon glyphs by code point   fonts-font-awesome
 //   "Corbel"       captions and small labels   fonts-liberation2 (Liberation Sans)
 //   "Harlow"       shadowed numbers, rewards   fonts-urw-base35 (Z003, a script face)
@@ -10,8 +11,9 @@
 //   "Cooper Black" the wrapper's loading text  fonts-urw-base35 (URW Bookman)
 //   MAIN_MENU      menu titles and labels      fonts-urw-base35 (P052, a Palatino-like serif)
 //   "Verdana", "Arial", "_sans" and anything unknown: DejaVu Sans (fonts-dejavu-core)
-// Every role falls back to DejaVu Sans when its file is missing, so a path
-// is never empty. A role string that is itself the path of an existing font
+// Every role falls back to DejaVu Sans when its face is missing, then to any
+// sans-serif face fontconfig has, so a path is empty only on a system with
+// no fonts at all. A role string that is itself the path of an existing font
 // file is used as it is.
 
 #include <SDL_ttf.h>
@@ -60,7 +62,9 @@ public:
     // applied, cached for the run. Initialises SDL_ttf on first use. If the
     // file cannot be opened, the fallback face is returned instead (one log
     // line); nullptr only when not even that opens.
-    static TTF_Font* get(const std::string& path, int size, int style = TTF_STYLE_NORMAL);
+    // With an `outline` above 0 the font draws the glyphs' outline of that
+    // many pixels instead (SDL_ttf's stroker).
+    static TTF_Font* get(const std::string& path, int size, int style = TTF_STYLE_NORMAL, int outline = 0);
     // Closes every cached font (tests, shutdown). Pointers from get() die.
     static void clearCache();
 };

@@ -48,6 +48,10 @@ std::uint32_t Renderer::multiplyColors(std::uint32_t a, std::uint32_t b) {
 void Renderer::renderStage(Stage& stage) {
     m_drawCount = 0;
     m_state = State{};
+    if (!m_sdl) {
+        renderObject(stage, 1.f);
+        return;
+    }
     SDL_RenderSetClipRect(m_sdl, nullptr);
     const SDL_Color bg = toSdlColor(stage.backgroundColor(), 255);
     SDL_SetRenderDrawColor(m_sdl, bg.r, bg.g, bg.b, 255);
@@ -85,6 +89,7 @@ void Renderer::drawQuad(const Rectangle& local, std::uint32_t rgb, float alpha) 
     const SDL_Color c = modulation(multiplyColors(m_state.tint, rgb), a);
     const Matrix& m = m_state.matrix;
     ++m_drawCount;
+    if (!m_sdl) return;
     if (m.b == 0 && m.c == 0) {
         SDL_SetRenderDrawBlendMode(m_sdl, m_state.blend);
         SDL_SetRenderDrawColor(m_sdl, c.r, c.g, c.b, c.a);
@@ -105,6 +110,7 @@ void Renderer::drawTexture(const Texture& texture, const Rectangle& local, std::
     const SDL_Rect& src = texture.region();
     const Matrix& m = m_state.matrix;
     ++m_drawCount;
+    if (!m_sdl) return;
     if (!m.isSkewFree()) {
         drawGeometry(t, &src, local, c);
         return;
@@ -162,6 +168,7 @@ void Renderer::drawGeometry(SDL_Texture* texture, const SDL_Rect* region, const 
 }
 
 void Renderer::applyClip(const std::optional<SDL_Rect>& clip) {
+    if (!m_sdl) return;
     SDL_RenderSetClipRect(m_sdl, clip ? &*clip : nullptr);
 }
 

@@ -28,7 +28,9 @@ enum class BlendMode;
 
 class Renderer final {
 public:
-    // `sdl` stays the caller's and must outlive this renderer.
+    // `sdl` stays the caller's and must outlive this renderer. Without one
+    // the renderer walks the tree and counts its draws but draws nothing:
+    // the display tree's own cost, for measuring.
     explicit Renderer(SDL_Renderer* sdl);
 
     SDL_Renderer* sdlRenderer() const { return m_sdl; }

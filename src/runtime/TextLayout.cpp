@@ -45,8 +45,9 @@ TextLayout::TextLayout(std::string text, TextFormat format, int boxWidth, int bo
     : m_text(std::move(text)), m_format(std::move(format)), m_boxWidth(std::max(0, boxWidth)),
       m_boxHeight(std::max(0, boxHeight)) {
     const bool synthBold = m_format.bold && !Fonts::hasBoldFace(m_format.font);
-    const std::string path = Fonts::path(m_format.font, m_format.bold);
-    m_font = Fonts::get(path, std::max(1, m_format.size), synthBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    m_fontPath = Fonts::path(m_format.font, m_format.bold);
+    m_fontStyle = synthBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    m_font = Fonts::get(m_fontPath, std::max(1, m_format.size), m_fontStyle);
     if (!m_font) log("No font for text \"" + m_text.substr(0, 40) + "\"; it is not drawn");
     layout();
 }
@@ -171,17 +172,31 @@ void TextLayout::layout() {
     }
 }
 
-SurfacePtr TextLayout::render() const {
-    Canvas canvas(m_width, m_height);
+SurfacePtr TextLayout::render() const { return renderOutlined(0, 0); }
+
+SurfacePtr TextLayout::renderOutlined(int outline, std::uint32_t outlineColor) const {
+    outline = std::max(0, outline);
+    Canvas canvas(m_width + 2 * outline, m_height + 2 * outline);
     if (!m_font) return canvas.release();
-    const SDL_Color color{static_cast<Uint8>((m_format.color >> 16) & 0xFF),
-                          static_cast<Uint8>((m_format.color >> 8) & 0xFF), static_cast<Uint8>(m_format.color & 0xFF),
-                          255};
+    auto sdlColor = [](std::uint32_t rgb) {
+        return SDL_Color{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
+                         static_cast<Uint8>(rgb & 0xFF), 255};
+    };
+    const SDL_Color color = sdlColor(m_format.color);
+    // The stroked font's glyphs are `outline` pixels larger on each side than
+    // the plain ones: drawn first, from the picture's corner, they lie round
+    // the plain glyphs drawn over them at (outline, outline).
+    TTF_Font* stroked = outline > 0 ? Fonts::get(m_fontPath, std::max(1, m_format.size), m_fontStyle, outline) : nullptr;
+    const SDL_Color strokeColor = sdlColor(outlineColor);
     auto drawRun = [&](const std::string& s, int x, int y) {
         if (s.empty() || !hasVisible(s)) return;
+        if (stroked && stroked != m_font) {
+            SurfacePtr ring(TTF_RenderUTF8_Blended(stroked, s.c_str(), strokeColor));
+            if (ring) canvas.drawSurface(ring.get(), x, y, m_format.alpha);
+        }
         SurfacePtr glyphs(TTF_RenderUTF8_Blended(m_font, s.c_str(), color));
         if (!glyphs) return;
-        canvas.drawSurface(glyphs.get(), x, y, m_format.alpha);
+        canvas.drawSurface(glyphs.get(), x + outline, y + outline, m_format.alpha);
     };
     for (const Line& l : m_lines) {
         if (m_format.letterSpacing == 0) {

@@ -75,6 +75,11 @@ public:
 
     // The text drawn into a transparent width() x height() picture.
     SurfacePtr render() const;
+    // The text with an outline of `outline` pixels in `outlineColor` around
+    // every glyph (the font's own stroked outline, under the text), in a
+    // picture `outline` pixels larger on each side: the text's box starts at
+    // (outline, outline).
+    SurfacePtr renderOutlined(int outline, std::uint32_t outlineColor) const;
 
     // Code points in a UTF-8 string (continuation bytes are not counted).
     static std::size_t countCodePoints(std::string_view utf8);
@@ -89,6 +94,8 @@ private:
 
     std::string m_text;
     TextFormat m_format;
+    std::string m_fontPath;
+    int m_fontStyle = TTF_STYLE_NORMAL;
     int m_boxWidth = 0;
     int m_boxHeight = 0;
     TTF_Font* m_font = nullptr;

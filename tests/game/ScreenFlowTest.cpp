@@ -232,14 +232,16 @@ TEST_F(ScreenFlow, RewardVideoOutsideTheWrapperDoesNothing) {
     EXPECT_FALSE(root->dontShowAd);
 }
 
-TEST_F(ScreenFlow, BackgroundAndBadgeGoOnTheDisposalList) {
+TEST_F(ScreenFlow, BackgroundIsKeptForItsLookAndTheBadgeGoesOnTheDisposalList) {
     ho::Garbage::empty();
+    // A page background is composed once per look and kept by the root
+    // (texture only, no CPU copy), so pages that come back reuse it.
     root->createBG(true, 100, 300, 20, 0.08);
-    EXPECT_EQ(ho::Garbage::size(), 2u);
+    EXPECT_EQ(ho::Garbage::size(), 0u);
     rt::TexturePtr badge = root->createTokenTex(120, 40, true, 0);
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->width(), 120);
-    EXPECT_EQ(ho::Garbage::size(), 4u);
+    EXPECT_EQ(ho::Garbage::size(), 2u);
     ho::Garbage::empty();
     EXPECT_EQ(ho::Garbage::size(), 0u);
     // The badge we still hold survives the emptying.

@@ -253,3 +253,48 @@ TEST(TextLayoutTest, AFamilyRegisteredFromMemoryDrawsWithThoseBytes) {
     EXPECT_NE(rt::Fonts::path("Memory Test Face"), rt::Fonts::fallbackPath());
     rt::Fonts::unregisterFamily("Memory Test Face");
 }
+
+TEST(TextLayoutTest, OutlinedTextRingsEveryGlyphInTheOutlineColour) {
+    rt::TextFormat f;
+    f.font = rt::Fonts::MAIN_MENU;
+    f.size = 40;
+    f.color = 0xFFFFFF;
+    rt::TextLayout text("Play", f);
+    const rt::SurfacePtr plain = text.render();
+    const int ring = 3;
+    const rt::SurfacePtr outlined = text.renderOutlined(ring, 0x000000);
+    ASSERT_EQ(outlined->w, plain->w + 2 * ring);
+    ASSERT_EQ(outlined->h, plain->h + 2 * ring);
+    int whiteInPlain = 0, whiteKept = 0, ringPixels = 0, ringNearText = 0;
+    for (int y = 0; y < plain->h; ++y)
+        for (int x = 0; x < plain->w; ++x) {
+            const Uint32 p = rt::argb::row(plain.get(), y)[x];
+            if ((p >> 24) < 250) continue;
+            ++whiteInPlain;
+            // The text sits `ring` pixels in, unchanged in colour.
+            const Uint32 o = rt::argb::row(outlined.get(), y + ring)[x + ring];
+            whiteKept += (o >> 24) >= 250 && (o & 0xFF) >= 250;
+        }
+    for (int y = 0; y < outlined->h; ++y)
+        for (int x = 0; x < outlined->w; ++x) {
+            const Uint32 o = rt::argb::row(outlined.get(), y)[x];
+            if ((o >> 24) < 250 || (o & 0xFF) > 5) continue;
+            ++ringPixels;
+            // Every dark opaque pixel lies within the ring's reach of the text.
+            bool near = false;
+            for (int dy = -ring - 1; dy <= ring + 1 && !near; ++dy)
+                for (int dx = -ring - 1; dx <= ring + 1 && !near; ++dx) {
+                    const int px = x - ring + dx, py = y - ring + dy;
+                    if (px < 0 || py < 0 || px >= plain->w || py >= plain->h) continue;
+                    near = (rt::argb::row(plain.get(), py)[px] >> 24) > 0;
+                }
+            ringNearText += near;
+        }
+    ASSERT_GT(whiteInPlain, 100);
+    EXPECT_GE(whiteKept, whiteInPlain * 95 / 100);
+    EXPECT_GT(ringPixels, whiteInPlain / 4);
+    EXPECT_EQ(ringNearText, ringPixels);
+    // Without an outline the picture is the plain text's.
+    const rt::SurfacePtr none = text.renderOutlined(0, 0x000000);
+    EXPECT_EQ(none->w, plain->w);
+}

@@ -5,6 +5,7 @@
 #include "hidden_objects/screens/Pages.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
+#include "hidden_objects/utils/LevelThumbnails.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Image.hpp"
@@ -31,6 +32,7 @@ TokensUnlock::TokensUnlock(std::function<void()> onClosed) : m_onClosed(std::mov
     addText(offerText(m_level), m_margin, static_cast<int>(0.2 * m_hei), m_contentWid, 2 * m_fontsize,
             0.7 * m_fontsize);
 
+    ensureLevelThumbnails(m_assetsManager);
     const std::string thumbName = "bg" + std::to_string(m_level);
     rt::TexturePtr thumb = m_assetsManager ? m_assetsManager->getTexture(thumbName) : nullptr;
     if (thumb && thumb->height() > 0) {

@@ -8,6 +8,7 @@
 #include "hidden_objects/overlays/HelpOverlay.hpp"
 #include "hidden_objects/overlays/InGameMenuOverlay.hpp"
 #include "hidden_objects/overlays/StoryOverlay.hpp"
+#include "hidden_objects/screens/SideEdges.hpp"
 #include "hidden_objects/ui/GamePanel.hpp"
 #include "hidden_objects/ui/GuessItem.hpp"
 #include "hidden_objects/ui/Particles.hpp"
@@ -74,22 +75,6 @@ void callHost(const char* what, F&& call) {
     }
 }
 
-// The game's paper texture tiled over w x h with the background tint laid
-// over it at half alpha; opaque.
-PicturePtr drawPaper(int w, int h) {
-    Config& config = Config::getInstance();
-    const std::string name = config.gameBGTex_bmp.empty() ? config.embedded.gameBGTex : config.gameBGTex_bmp;
-    PicturePtr tile = drawing::embeddedPicture(name);
-    rt::Canvas canvas(std::max(1, w), std::max(1, h));
-    canvas.clear(ColorScheme::game_bg_texture_color, 1.0);
-    if (tile && tile->w > 0 && tile->h > 0) {
-        for (int y = 0; y < canvas.height(); y += tile->h)
-            for (int x = 0; x < canvas.width(); x += tile->w) canvas.drawSurface(tile.get(), x, y);
-    }
-    canvas.fillRect(0, 0, canvas.width(), canvas.height(), rt::Paint(ColorScheme::game_bg_texture_color, 0.5));
-    return makePicture(canvas.release().release());
-}
-
 // The extents the sub-textures of an atlas need of their sheet.
 void atlasExtents(const pugi::xml_node& root, int& w, int& h) {
     w = h = 0;
@@ -152,6 +137,20 @@ int Game::textureScaleFor(const std::string& resolution, int engineFactor) {
     return engineFactor == 2 ? 2 : 1;
 }
 
+int Game::textureScaleFor(const std::string& resolution, int engineFactor, int wid, int hei) {
+    const int byWidth = textureScaleFor(resolution, engineFactor);
+    if (resolution != Config::RESOLUTION_ALL || byWidth != 2 || wid <= 0 || hei <= 0) return byWidth;
+    // The fit scale of a scene in the 1x art: it fills the width or the room
+    // above the panel's reserve, whichever is smaller.
+    const double room = hei - static_cast<int>(ZoomAndPanWrapper::PANEL_RESERVE * hei);
+    const double fit = std::min(wid / static_cast<double>(SCENE_WIDTH_1X), room / SCENE_HEIGHT_1X);
+    // The zoom limit is a scale of the scene container, so a scene in the 1x
+    // art can be zoomed MAX_SCALE / fit times. At most 3/4 of the art's size
+    // on screen, as on a 480-wide phone, the small art still allows the
+    // phone's zoom range (8/3) before showing two screen pixels per art pixel.
+    return fit <= SMALL_ART_FIT_LIMIT ? 1 : 2;
+}
+
 int Game::scoreIncrementFor(const std::string& difficulty, double multiplier, bool training) {
     if (training) return 50;
     const int base = difficulty == Root::DIFFICULTY_HARD ? 100 : 50;
@@ -209,11 +208,11 @@ void Game::init() {
     m_gameMode = Root::GAME_PLAY_MODE;
     m_trainingMode = Root::TRAINING_MODE;
     Engine* engine = Engine::inst;
-    m_textureScaleFactor =
-        textureScaleFor(Config::getInstance().resolution, engine ? engine->textureScaleFactor : 1);
     m_scale = Engine::SCALE;
     m_wid = engine ? engine->wid : 480;
     m_hei = engine ? engine->hei : 800;
+    m_textureScaleFactor =
+        textureScaleFor(Config::getInstance().resolution, engine ? engine->textureScaleFactor : 1, m_wid, m_hei);
     m_gameInsideKTWrapper = engine && engine->gameInsideKTWrapper;
 
     lastLevel = m_currentLevel == Root::NUM_LEVELS - 1;
@@ -259,10 +258,7 @@ void Game::onAddedToStage() {
 void Game::showLoadingScreen() {
     if (Root::inst) Root::inst->clearBG();
 
-    PicturePtr picture = drawPaper(m_wid, m_hei);
-    rt::TexturePtr texture = drawing::textureFromPicture(picture);
-    Garbage::add(picture, texture);
-    auto bg = std::make_unique<rt::Image>(texture);
+    auto bg = std::make_unique<rt::Image>(paperTexture(m_wid, m_hei));
     bg->setBlendMode(rt::BlendMode::None);
     bg->setTouchable(false);
     m_screenBG = addAt(std::move(bg), 0);
@@ -502,6 +498,12 @@ void Game::startLevel() {
 
     // 9. Side edges beside a scene narrower than the screen.
     if (container->x() > 0) createOverlayEdges();
+    // The scene, its edges and the panel now cover the screen: the loading
+    // screen's paper under them would only be drawn over on every frame.
+    if (m_screenBG) {
+        removeChild(m_screenBG);
+        m_screenBG = nullptr;
+    }
 
     m_levelStarted = true;
     m_isGameOver = false;
@@ -563,26 +565,14 @@ void Game::createOverlayEdges() {
     if (!container || !bg || m_bgHei <= 0) return;
     const double k = container->scaleX();
     const int ts = m_textureScaleFactor;
-    const int w = cut(container->x() / k / ts * 1.1);
-    if (w <= 0 || k <= 0) return;
-    const int shadow = cut(w / 3.0);
+    SideEdgeLook look;
+    int w = 0;
+    if (!sideEdgeLookFor(container->x(), k, ts, m_bgHei, look, w)) return;
     auto strip = [&](double angle, float x) -> rt::Image* {
-        PicturePtr picture = drawPaper(w, m_bgHei);
-        rt::DropShadowFilter inner;
-        inner.distance = shadow;
-        inner.angle = angle;
-        inner.color = 0x000000;
-        inner.alpha = 0.75;
-        inner.blurX = shadow;
-        inner.blurY = 0;
-        inner.strength = 0.75;
-        inner.quality = 3;
-        inner.inner = true;
-        if (picture) rt::applyFilter(picture.get(), inner);
-        rt::TexturePtr texture = drawing::textureFromPicture(picture);
-        Garbage::add(picture, texture);
-        auto image = std::make_unique<rt::Image>(texture);
-        image->setScale(static_cast<float>(ts));
+        look.angle = angle;
+        auto image = std::make_unique<rt::Image>(sideEdgeTexture(look));
+        image->setWidth(static_cast<float>(w * ts));
+        image->setHeight(static_cast<float>(m_bgHei * ts));
         image->setX(x);
         image->setBlendMode(rt::BlendMode::None);
         image->setTouchable(false);

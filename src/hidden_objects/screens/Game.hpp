@@ -93,6 +93,14 @@ public:
     static LevelFiles levelFiles(const std::string& platform, int textureScale, int level);
     // The art scale for the configured resolution ("all", "sd", "hd").
     static int textureScaleFor(const std::string& resolution, int engineFactor);
+    // The level's art scale on a wid x hei screen: as above, but where that
+    // picks the 2x art for a scene shown small enough for the 1x art (a wide
+    // screen fits the scene by its height), the 1x art.
+    static int textureScaleFor(const std::string& resolution, int engineFactor, int wid, int hei);
+    // The scene's size in the 1x art, and the fit scale up to which it serves.
+    static constexpr int SCENE_WIDTH_1X = 640;
+    static constexpr int SCENE_HEIGHT_1X = 880;
+    static constexpr double SMALL_ART_FIT_LIMIT = 0.75;
     // Points per find: 100 on "hard", else 50, times the mode's multiplier,
     // cut toward zero; 50 in training.
     static int scoreIncrementFor(const std::string& difficulty, double multiplier, bool training);

@@ -5,6 +5,8 @@
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/overlays/Overlay.hpp"
 #include "hidden_objects/overlays/TokensUnlock.hpp"
+#include "hidden_objects/screens/Game.hpp"
+#include "hidden_objects/screens/SideEdges.hpp"
 #include "hidden_objects/ui/ButtonBase.hpp"
 #include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
@@ -12,6 +14,7 @@
 #include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
+#include "hidden_objects/utils/LevelThumbnails.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/AssetManager.hpp"
@@ -211,6 +214,7 @@ LevelButton::LevelButton(int size, int idx, std::string state, Selected onSelect
     bg->setTouchable(false);
     add(std::move(bg));
 
+    ensureLevelThumbnails(Root::assets);
     const std::string thumbName = "bg" + std::to_string(idx);
     rt::TexturePtr picture = Root::assets ? Root::assets->getTexture(thumbName) : nullptr;
     if (!picture && cardArt().reported.insert(thumbName).second)
@@ -313,6 +317,15 @@ LevelSelect::LevelSelect() : MenuScreen(4, 0.85) {
     m_menuTop = cut(0.11 * H);
     if (m_rootInst)
         m_rootInst->createBG(true, m_menuTop, cut(0.85 * H), m_margin, ColorScheme::menuBgAlphaOr(0.5));
+
+    // While the player chooses, the level's papers (its loading screen and
+    // side strips) are drawn, so the level start does not wait for them.
+    Engine::delayCall(PAPER_PREFETCH_SECONDS, lifeToken(), [] {
+        if (!Engine::inst) return;
+        const int ts = Game::textureScaleFor(Config::getInstance().resolution, Engine::inst->textureScaleFactor,
+                                             Engine::inst->wid, Engine::inst->hei);
+        prepareLevelPapers(Engine::inst->wid, Engine::inst->hei, ts);
+    });
 
     // Swipes register anywhere on the page, also between the cards.
     auto area = std::make_unique<rt::Quad>(static_cast<float>(W), static_cast<float>(H), 0x000000);

@@ -121,6 +121,8 @@ private:
 
 class LevelSelect final : public MenuScreen {
 public:
+    // Seconds after the page is made at which the level's papers are drawn.
+    static constexpr double PAPER_PREFETCH_SECONDS = 0.5;
     static constexpr const char* GAME_LEVEL_SELECTED = "gameLevelSelected";
     // The page shown; -1 until the first paged build of the run.
     static inline int currentScreenIDX = -1;

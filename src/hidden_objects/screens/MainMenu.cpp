@@ -14,6 +14,7 @@
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
+#include "hidden_objects/utils/LevelThumbnails.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
@@ -101,12 +102,15 @@ MainMenuButton::MainMenuButton(const MainMenuItem& item)
         const int faceW = std::max(1, item.wid);
         const int faceH = std::max(1, cut(1.2 * item.hei));
 
-        rt::GlowFilter outline;
-        outline.color = ColorScheme::main_menu_text_outline_color;
-        outline.alpha = 1;
-        outline.blurX = outline.blurY = m.outline;
-        outline.strength = 10;
-        outline.quality = 1;
+        // The outline comes with the text from the font's own stroker: a
+        // ring as wide as the reach of a strong glow of `outline`, at a
+        // fraction of a filter's cost.
+        const int ring = m.outline > 0 ? std::max(1, m.outline / 2) : 0;
+        const std::uint32_t ringColor = ColorScheme::main_menu_text_outline_color;
+        auto drawOutlined = [&](rt::Canvas& canvas, const rt::TextLayout& text, int x, int y) {
+            rt::SurfacePtr picture = text.renderOutlined(ring, ringColor);
+            canvas.drawSurface(picture.get(), x - ring, y - ring);
+        };
 
         float pivot = 0;
         auto drawFace = [&](std::uint32_t color, int dx, int dy) {
@@ -127,9 +131,8 @@ MainMenuButton::MainMenuButton(const MainMenuItem& item)
             rt::TextLayout label = fittedText(item.label, labelFormat, room, rowH);
 
             rt::Canvas canvas(faceW, faceH);
-            canvas.drawText(glyph, dx, cut(rowH / 2.0 - glyph.height() / 2.0) + dy);
-            canvas.drawText(label, m.labelX + dx, cut(config.mainMenuYOffset) + dy);
-            if (m.outline > 0) rt::applyFilter(canvas.surface(), outline);
+            drawOutlined(canvas, glyph, dx, cut(rowH / 2.0 - glyph.height() / 2.0) + dy);
+            drawOutlined(canvas, label, m.labelX + dx, cut(config.mainMenuYOffset) + dy);
             return upload(canvas);
         };
         faces[m_id] = drawFace(ColorScheme::main_menu_text_color, 0, 0);
@@ -294,6 +297,10 @@ void MainMenu::build() {
     if (m_built || cleanedUp()) return;
     m_built = true;
     if (m_rootInst) m_rootInst->createBG(true);
+    // The level pages' thumbnails are decoded while the menu sits idle, after
+    // its first frames, so neither the start-up nor the first visit of the
+    // level page waits for them.
+    Engine::delayCall(THUMBNAIL_PREFETCH_SECONDS, lifeToken(), [] { ensureLevelThumbnails(Root::assets); });
 
     // The main menu's own, wider margin; the coins button keeps its place.
     m_margin = cut(m_wid * 0.15);

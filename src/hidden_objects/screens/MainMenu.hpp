@@ -125,6 +125,8 @@ private:
 
 class MainMenu final : public MenuScreen {
 public:
+    // Seconds after the menu is built at which the level thumbnails load.
+    static constexpr double THUMBNAIL_PREFETCH_SECONDS = 0.5;
     static constexpr const char* PLAY_GAME = "playGame";
     // The maker's hub app, whose store page the "Lanternfold" entry opens.
     static constexpr const char* HUB_APP_PACKAGE = "com.marrowfen.lanternfold";

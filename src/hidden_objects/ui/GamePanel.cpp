@@ -1,4 +1,5 @@
 #include "hidden_objects/ui/GamePanel.hpp"
+#include "runtime/Renderer.hpp"
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/Root.hpp"
@@ -161,27 +162,36 @@ void GamePanel::drawStatic(int wid, int hei) {
     const int W = static_cast<int>(m_uiRect.width);
     const int Y = cut(m_uiRect.y);
 
-    DrawUtils::drawLine(s, 0, Y, W, 3, 0x676767);
-    DrawUtils::drawLine(s, 0, Y + 3, W, 1, 0x3A3A3A);
-    drawStrip(s, 0x6C6C6C, 0, Y + 4, W, m_progBarY - (Y + 4));
+    // The panel's tint is multiplied into the colours of the static layer as
+    // they are drawn, rather than laid over the whole panel in multiply mode
+    // on every frame: the same picture for a fraction of the cost.
+    const std::uint32_t overlay = ColorScheme::game_panel_color_overlay & 0xFFFFFF;
+    auto shade = [overlay](std::uint32_t c) { return rt::Renderer::multiplyColors(c, overlay); };
+    auto line = [&](int x, int y, int w, int h, std::uint32_t c) { DrawUtils::drawLine(s, x, y, w, h, shade(c)); };
+    auto strip = [&](std::uint32_t tint, int x, int y, int w, int h) {
+        // A tint of 0 means "untinted" to the tiled picture; black stays black.
+        const std::uint32_t t = shade(tint);
+        if (t == 0 && Root::PAPER_TEX) {
+            if (h > 0 && w > 0) DrawUtils::drawLine(s, x, y, w, h, 0x000000);
+            return;
+        }
+        drawStrip(s, t, x, y, w, h);
+    };
+
+    line(0, Y, W, 3, 0x676767);
+    line(0, Y + 3, W, 1, 0x3A3A3A);
+    strip(0x6C6C6C, 0, Y + 4, W, m_progBarY - (Y + 4));
     if (m_useProgressBar) {
-        DrawUtils::drawLine(s, 0, m_progBarY, W, 1, 0x373737);
+        line(0, m_progBarY, W, 1, 0x373737);
         m_progBarY += 1;  // the countdown row starts under that line
-        DrawUtils::drawLine(s, 0, m_progBarY + m_progBarHei, W, 1, 0x656565);
+        line(0, m_progBarY + m_progBarHei, W, 1, 0x656565);
         m_lowerBarTop = m_progBarY + m_progBarHei + 1;
     } else {
-        DrawUtils::drawLine(s, 0, m_progBarY, W, 2, 0x676767);
-        DrawUtils::drawLine(s, 0, m_progBarY + 1, W, 1, 0x000000);
+        line(0, m_progBarY, W, 2, 0x676767);
+        line(0, m_progBarY + 1, W, 1, 0x000000);
         m_lowerBarTop = m_progBarY + 2;
     }
-    drawStrip(s, 0x2D2D2D, 0, m_lowerBarTop, W, hei - m_lowerBarTop);
-
-    // Tints the whole panel, beneath the bar, texts, buttons and objects.
-    auto overlay = std::make_unique<rt::Quad>(static_cast<float>(W), static_cast<float>(std::max(0, hei - Y)),
-                                              ColorScheme::game_panel_color_overlay);
-    overlay->setPosition(0, static_cast<float>(Y));
-    overlay->setBlendMode(rt::BlendMode::Multiply);
-    s.add(std::move(overlay));
+    strip(0x2D2D2D, 0, m_lowerBarTop, W, hei - m_lowerBarTop);
 
     m_barH = fitLowerBarContent(wid, hei);
     const double H = m_barH;

@@ -76,6 +76,17 @@ ZoomAndPanWrapper::~ZoomAndPanWrapper() {
     if (m_stage && !m_stageLife.expired()) m_stage->removeEventListenersOwnedBy(this);
 }
 
+int ZoomAndPanWrapper::reserveFor(int wid, int hei, double cw, double ch, PanelNeed panel) {
+    const int usual = rt::toInt32(PANEL_RESERVE * hei);
+    if (cw <= 0 || ch <= 0 || panel.wanted <= usual) return usual;
+    double k = wid / cw;
+    if (ch * k > hei - usual) k = (hei - usual) / ch;
+    const int bottom = rt::toInt32(ch * static_cast<float>(k));
+    // Only where the usual layout leaves the panel too little room.
+    if (hei - bottom < panel.least) return std::min(panel.wanted, hei - 1);
+    return usual;
+}
+
 void ZoomAndPanWrapper::fit() {
     const int usual = rt::toInt32(PANEL_RESERVE * m_hei);
     fitAbove(usual);

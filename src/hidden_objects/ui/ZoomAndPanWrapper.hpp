@@ -56,6 +56,10 @@ public:
     rt::Rectangle ui_rect;
     // The panel reserve the fit used.
     int reserve() const { return m_reserve; }
+    // The reserve a fit of a cw x ch scene on a wid x hei screen uses, so
+    // that work ahead of a level (its papers, its art scale) sees the fit
+    // the level will have.
+    static int reserveFor(int wid, int hei, double cw, double ch, PanelNeed panel);
     // Set by any applied zoom step; the level screen clears it.
     bool outOfFitBounds = false;
 

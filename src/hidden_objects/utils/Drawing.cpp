@@ -12,7 +12,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include <cmath>
 #include <cstdio>
@@ -23,16 +25,42 @@ namespace {
 constexpr std::uint32_t COIN_TEXT = 0xFEDF39;
 constexpr std::uint32_t COIN_SHADOW = 0xA47900;
 
+// Every pixel of an ARGB8888 picture is opaque.
+bool isOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = rt::argb::row(s, y);
+        Uint32 all = 0xFF000000u;
+        for (int x = 0; x < s->w; ++x) all &= row[x];
+        if ((all >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
 // Blends `src` scaled to (w x h) at (x, y) into `canvas`.
 void drawScaled(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w, int h, double alpha = 1) {
     if (!src || w <= 0 || h <= 0) return;
-    rt::SurfacePtr scaled = rt::makeSurface(w, h);
-    rt::SurfacePtr argb = rt::toArgb(src);
-    if (!scaled || !argb) return;
-    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    // An ARGB picture is scaled as it is; only another format is converted.
+    rt::SurfacePtr converted;
+    auto* source = const_cast<SDL_Surface*>(src);
+    if (src->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted = rt::toArgb(src);
+        if (!converted) return;
+        source = converted.get();
+    }
+    SDL_BlendMode previous = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(source, &previous);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    // An opaque picture at full alpha covers what lies under it: it is scaled
+    // straight into the canvas.
     SDL_Rect dst{0, 0, w, h};
-    SDL_BlitScaled(argb.get(), nullptr, scaled.get(), &dst);
-    canvas.drawSurface(scaled.get(), x, y, alpha);
+    if (alpha >= 1 && isOpaque(source)) {
+        SDL_Rect at{x, y, w, h};
+        SDL_BlitScaled(source, nullptr, canvas.surface(), &at);
+    } else if (rt::SurfacePtr scaled = rt::makeSurface(w, h)) {
+        SDL_BlitScaled(source, nullptr, scaled.get(), &dst);
+        canvas.drawSurface(scaled.get(), x, y, alpha);
+    }
+    SDL_SetSurfaceBlendMode(source, previous);
 }
 
 void tile(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w, int h, double alpha) {
@@ -43,6 +71,39 @@ void tile(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w, int h
     canvas.drawCanvas(panel, x, y, alpha);
 }
 }  // namespace
+
+// A white w x h box at (pad, pad) of a transparent picture, with the black
+// shadow a drop shadow filter of distance 0, blur 16 and quality 1 gives
+// it. A box blur of a box is the product of the blurs along each axis, so
+// the shadow comes from two short profiles instead of filtering the picture.
+rt::Canvas panelWithShadow(int w, int h, int pad) {
+    rt::Canvas panel(w + 2 * pad, h + 2 * pad);
+    constexpr int radius = 8;  // a box blur of 16 reaches 8 pixels each way
+    auto profile = [&](int len, int from, int to) {
+        std::vector<float> out(static_cast<std::size_t>(len));
+        for (int i = 0; i < len; ++i) {
+            const int lo = std::max(i - radius, from), hi = std::min(i + radius, to - 1);
+            out[static_cast<std::size_t>(i)] =
+                static_cast<float>(std::max(0, hi - lo + 1)) * (1.0f / static_cast<float>(2 * radius + 1));
+        }
+        return out;
+    };
+    const std::vector<float> fx = profile(panel.width(), pad, pad + w);
+    const std::vector<float> fy = profile(panel.height(), pad, pad + h);
+    SDL_Surface* s = panel.surface();
+    for (int y = 0; y < s->h; ++y) {
+        Uint32* row = rt::argb::row(s, y);
+        const bool insideY = y >= pad && y < pad + h;
+        for (int x = 0; x < s->w; ++x) {
+            if (insideY && x >= pad && x < pad + w) {
+                row[x] = 0xFFFFFFFFu;
+                continue;
+            }
+            row[x] = rt::argb::channel(fx[static_cast<std::size_t>(x)] * fy[static_cast<std::size_t>(y)]) << 24;
+        }
+    }
+    return panel;
+}
 
 PicturePtr toPicture(SDL_Surface* owned) { return makePicture(owned); }
 
@@ -96,15 +157,7 @@ PicturePtr composeBackground(const PicturePtr& base, int w, int h, const Picture
             // The shadow needs room around the panel, so it is drawn on a
             // padded canvas first.
             const int pad = 24;
-            rt::Canvas panel(pw + 2 * pad, menuHeight + 2 * pad);
-            panel.fillRect(pad, pad, pw, menuHeight, rt::Paint(0xFFFFFF, 1.0));
-            rt::DropShadowFilter shadow;
-            shadow.distance = 0;
-            shadow.color = 0x000000;
-            shadow.alpha = 1;
-            shadow.blurX = shadow.blurY = 16;
-            shadow.strength = 1;
-            rt::applyFilter(panel.surface(), shadow);
+            rt::Canvas panel = panelWithShadow(pw, menuHeight, pad);
             canvas.drawCanvas(panel, margin - pad, menuYpos - pad, transparency);
             tile(canvas, menuTexture.get(), margin, menuYpos, pw, menuHeight, transparency / 2);
         }

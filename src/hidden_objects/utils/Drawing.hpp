@@ -4,6 +4,7 @@
 
 #include "hidden_objects/utils/Garbage.hpp"
 #include "runtime/DisplayObjectContainer.hpp"
+#include "runtime/Canvas.hpp"
 #include "runtime/Texture.hpp"
 
 #include <memory>
@@ -26,6 +27,10 @@ rt::TexturePtr textureFromPicture(const PicturePtr& picture);
 // half that alpha. The result is opaque.
 PicturePtr composeBackground(const PicturePtr& base, int w, int h, const PicturePtr& veil, int menuYpos,
                              int menuHeight, int margin, double transparency, const PicturePtr& menuTexture);
+
+// A white w x h box at (pad, pad) of a transparent picture with its soft
+// black shadow (that of a drop shadow of distance 0, blur 16, quality 1).
+rt::Canvas panelWithShadow(int w, int h, int pad);
 
 // The coin badge: an optional rounded black box with a gold outline, the coin
 // picture and the amount in the coin font with a golden glow.

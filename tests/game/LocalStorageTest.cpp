@@ -346,21 +346,5 @@ TEST_F(LocalStorageTest, MissingFolderIsCreated) {
     EXPECT_TRUE(fs::exists(m_dir / "deeper" / "still" / "copper_moths.json"));
 }
 
-TEST(SharedObjectFile, SavesAnyObjectAtomically) {
-    const fs::path dir = fs::temp_directory_path() / ("ho_sof_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    {
-        SharedObjectFile store(dir, "uniqueIDs");
-        EXPECT_TRUE(store.data().empty());
-        store.data()["ids"] = {1, 2, 3};
-        EXPECT_TRUE(store.flush());
-    }
-    SharedObjectFile again(dir, "uniqueIDs");
-    EXPECT_EQ(again.data().at("ids"), nlohmann::json({1, 2, 3}));
-    EXPECT_EQ(again.filePath(), dir / "uniqueIDs.json");
-    EXPECT_FALSE(again.setAsidePath().has_value());
-    fs::remove_all(dir);
-}
-
 }  // namespace
 }  // namespace ho

@@ -158,7 +158,7 @@ double NumberUtils::getUnique(bool bPersistent) {
     std::vector<double>& list = uniqueIDs();
     std::optional<SharedObjectFile> store;
     if (bPersistent) {
-        store.emplace(LocalStorage::storageDirectory(), kUniqueStore);
+        store.emplace(LocalStorage::storageDirectory(), kUniqueStore, "[NumberUtils]");
         auto it = store->data().find(kUniqueKey);
         if (it != store->data().end() && !it->is_null()) {
             if (it->is_array()) {

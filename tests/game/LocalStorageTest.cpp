@@ -56,9 +56,12 @@ protected:
         out << text;
     }
 
+    // The store's files; the folder's lock file is left out.
     std::vector<fs::path> filesInDir() const {
         std::vector<fs::path> out;
-        for (const auto& e : fs::directory_iterator(m_dir)) out.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(m_dir)) {
+            if (e.path().filename() != "copper_moths.lock") out.push_back(e.path().filename());
+        }
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -307,19 +310,22 @@ TEST_F(LocalStorageTest, FailedWriteLeavesTheOldFileWhole) {
     s.cacheNumTokens(100);
     const nlohmann::json before = onDisk();
 
-    // A directory where the temporary file should go makes the write fail
-    // (a read-only folder would, but root ignores permissions).
-    fs::create_directory(m_dir / "copper_moths.json.tmp");
+    // A file where the save folder should be makes the write fail, for root
+    // too; the folder itself waits beside it.
+    const fs::path away = m_dir.string() + ".away";
+    fs::rename(m_dir, away);
+    { std::ofstream blocker(m_dir); }
     std::vector<std::string> lines;
     rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
     s.cacheNumTokens(200);
     s.cacheNumTokens(300);
     EXPECT_FALSE(s.lastFlushSucceeded());
     EXPECT_EQ(s.numTokens, 300);   // the run goes on with the new value
-    EXPECT_EQ(onDisk(), before);   // the file is the last good one
     EXPECT_EQ(lines.size(), 1u);   // one line for the run of failures
 
-    fs::remove(m_dir / "copper_moths.json.tmp");
+    fs::remove(m_dir);
+    fs::rename(away, m_dir);
+    EXPECT_EQ(onDisk(), before);   // the file is the last good one
     s.cacheMusicSwitch(false);
     EXPECT_TRUE(s.lastFlushSucceeded());
     EXPECT_EQ(onDisk().at("numTokens"), 300);
@@ -344,6 +350,63 @@ TEST_F(LocalStorageTest, MissingFolderIsCreated) {
     LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
     s.cacheSoundSwitch(false);
     EXPECT_TRUE(fs::exists(m_dir / "deeper" / "still" / "copper_moths.json"));
+}
+
+TEST_F(LocalStorageTest, SecondInstanceOnTheFolderRunsWithoutWriting) {
+    {
+        LocalStorage& first = LocalStorage::getInstance(Root::GAME_ID);
+        first.cacheNumTokens(40);
+        ASSERT_TRUE(first.isHighscore(0, 900));
+    }
+    const std::string before = [&] {
+        std::ifstream in(file(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }();
+    LocalStorage::resetForTests();
+
+    // Another process holds the folder: the lock is its own open of the file.
+    rt::FolderLock::Attempt other = rt::FolderLock::tryAcquire(m_dir, "copper_moths.lock");
+    ASSERT_TRUE(other.lock) << other.why;
+
+    std::vector<std::string> lines;
+    rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+    LocalStorage::setStorageDirectory(m_dir);
+    LocalStorage& second = LocalStorage::getInstance(Root::GAME_ID);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("another instance"), std::string::npos) << lines[0];
+    EXPECT_FALSE(second.writesToDisk());
+    EXPECT_FALSE(LocalStorage::mayWriteStorage());
+
+    // It reads the progress and plays on in memory, never touching the file.
+    EXPECT_EQ(second.numTokens, 40);
+    second.cacheNumTokens(1);
+    second.cacheLevelsPlayed(3);
+    EXPECT_TRUE(second.isHighscore(0, 5000));
+    second.resetSavedData();
+    EXPECT_EQ(second.numSpins, 3);
+    EXPECT_EQ(lines.size(), 1u);
+    std::ifstream in(file(), std::ios::binary);
+    std::stringstream now;
+    now << in.rdbuf();
+    EXPECT_EQ(now.str(), before);
+
+    // Once the other process is gone the folder is this game's again.
+    other.lock.reset();
+    EXPECT_TRUE(restart().writesToDisk());
+}
+
+TEST_F(LocalStorageTest, FolderThatCannotBeLockedStillSaves) {
+    // A lock file that is not a file stands for a folder without locks.
+    fs::create_directory(m_dir / "copper_moths.lock");
+    std::vector<std::string> lines;
+    rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+    LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(s.writesToDisk());
+    s.cacheNumTokens(12);
+    EXPECT_EQ(onDisk().at("numTokens"), 12);
 }
 
 }  // namespace

@@ -26,6 +26,13 @@ std::optional<std::filesystem::path>& chosenDirectory() {
     return dir;
 }
 
+std::unique_ptr<rt::FolderLock>& heldLock() {
+    static std::unique_ptr<rt::FolderLock> lock;
+    return lock;
+}
+
+std::string lockFileName() { return std::string(Root::GAME_ID) + ".lock"; }
+
 std::unique_ptr<LocalStorage>& theStore() {
     static std::unique_ptr<LocalStorage> store;
     return store;
@@ -96,11 +103,45 @@ std::filesystem::path LocalStorage::storageDirectory() {
 void LocalStorage::resetForTests() {
     theStore().reset();
     chosenDirectory().reset();
+    heldLock().reset();
+}
+
+bool LocalStorage::lockStorageDirectory(bool* heldElsewhere, std::string* why) {
+    if (heldElsewhere) *heldElsewhere = false;
+    const std::filesystem::path dir = storageDirectory();
+    if (heldLock() && heldLock()->directory() == dir) return true;
+    heldLock().reset();
+    rt::FolderLock::Attempt attempt = rt::FolderLock::tryAcquire(dir, lockFileName());
+    if (attempt.lock) {
+        heldLock() = std::move(attempt.lock);
+        return true;
+    }
+    if (heldElsewhere) *heldElsewhere = attempt.heldElsewhere;
+    if (why) *why = attempt.why;
+    return false;
+}
+
+bool LocalStorage::mayWriteStorage() {
+    bool elsewhere = false;
+    return lockStorageDirectory(&elsewhere) || !elsewhere;
 }
 
 void LocalStorage::open(const std::string& name) {
     gameID = name;
-    m_file = std::make_unique<SharedObjectFile>(storageDirectory(), name, "[LocalStorage]");
+    bool heldElsewhere = false;
+    std::string why;
+    SharedObjectFile::Mode mode = SharedObjectFile::Mode::ReadWrite;
+    if (!lockStorageDirectory(&heldElsewhere, &why)) {
+        if (heldElsewhere) {
+            // Two writers of one store would each overwrite the other's
+            // progress; the one that came second keeps its run in memory.
+            logLine(why + "; this run's progress will not be saved");
+            mode = SharedObjectFile::Mode::ReadOnly;
+        } else {
+            logLine("the save folder cannot be locked (" + why + "); saving without a lock");
+        }
+    }
+    m_file = std::make_unique<SharedObjectFile>(storageDirectory(), name, "[LocalStorage]", mode);
     const nlohmann::json& data = m_file->data();
 
     // A value of the wrong kind is ignored (the field keeps its unset value)

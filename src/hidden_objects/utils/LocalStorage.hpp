@@ -51,6 +51,16 @@ public:
     // so the next getInstance reads the store again as at a fresh start.
     static void resetForTests();
 
+    // Takes (or keeps) this process's exclusive lock on storageDirectory(),
+    // held until the process ends or the folder changes; while another
+    // process holds it, nothing of the folder may be written. False when it
+    // is not held; `heldElsewhere` then tells whether another instance has it
+    // (rather than the folder refusing a lock at all) and `why` says why.
+    static bool lockStorageDirectory(bool* heldElsewhere = nullptr, std::string* why = nullptr);
+    // Whether stores of storageDirectory() may be written by this process:
+    // it holds the lock, or the folder cannot be locked by anyone.
+    static bool mayWriteStorage();
+
     void cacheSoundSwitch(bool val);
     void cacheMusicSwitch(bool val);
     void cacheLevelsPlayed(int levelsPlayed);
@@ -69,6 +79,10 @@ public:
 
     // Forgets everything, best scores included, and saves the empty store.
     void resetSavedData();
+
+    // False when another instance holds the save folder: this run keeps its
+    // progress in memory only and never writes the store.
+    bool writesToDisk() const { return m_file && m_file->writable(); }
 
     // Whether the latest write reached the disk.
     bool lastFlushSucceeded() const { return m_lastFlushOk; }

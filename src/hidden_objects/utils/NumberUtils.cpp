@@ -158,7 +158,9 @@ double NumberUtils::getUnique(bool bPersistent) {
     std::vector<double>& list = uniqueIDs();
     std::optional<SharedObjectFile> store;
     if (bPersistent) {
-        store.emplace(LocalStorage::storageDirectory(), kUniqueStore, "[NumberUtils]");
+        store.emplace(LocalStorage::storageDirectory(), kUniqueStore, "[NumberUtils]",
+                      LocalStorage::mayWriteStorage() ? SharedObjectFile::Mode::ReadWrite
+                                                      : SharedObjectFile::Mode::ReadOnly);
         auto it = store->data().find(kUniqueKey);
         if (it != store->data().end() && !it->is_null()) {
             if (it->is_array()) {
@@ -188,7 +190,7 @@ double NumberUtils::getUnique(bool bPersistent) {
             }
         }
         store->data()[kUniqueKey] = std::move(ids);
-        store->flush();
+        if (store->writable()) store->flush();
     }
     return candidate;
 }

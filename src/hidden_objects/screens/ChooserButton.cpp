@@ -8,6 +8,7 @@
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
@@ -22,8 +23,6 @@
 namespace ho {
 
 namespace {
-
-int cut(double v) { return static_cast<int>(v); }
 
 // Glyphs that stand in for icon pictures a content pack lacks.
 char32_t fallbackGlyph(const std::string& name) {

@@ -10,6 +10,7 @@
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Image.hpp"
@@ -30,7 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int cut(double v) { return static_cast<int>(v); }
 const std::string kNoText;
 
 bool isPictureFile(const fs::directory_entry& entry) {

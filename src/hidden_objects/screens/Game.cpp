@@ -22,6 +22,7 @@
 #include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
@@ -51,8 +52,6 @@ namespace fs = std::filesystem;
 using dararevir::DARareVIR;
 
 namespace {
-
-int cut(double v) { return rt::toInt32(v); }
 
 bool compressedTexturePlatform(const std::string& platform) {
     return platform == Engine::PLATFORM_ANDROID || platform == Engine::PLATFORM_IOS;

@@ -3,6 +3,7 @@
 #include "hidden_objects/ui/ButtonBase.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/Fonts.hpp"
 #include "runtime/Image.hpp"
@@ -14,10 +15,6 @@
 #include <cmath>
 
 namespace ho {
-
-namespace {
-int cut(double v) { return static_cast<int>(v); }
-}  // namespace
 
 // ------------------------------------------------------------------ Label
 

@@ -73,14 +73,9 @@ std::string NumberUtils::roundToDecimalPlace(double nu, int nuOfPlaceToRoundTo) 
 
 bool NumberUtils::isEven(double nu) { return (toUint32(nu) & 1u) == 0; }
 
-std::uint32_t NumberUtils::toUint32(double value) {
-    if (!std::isfinite(value)) return 0;
-    double wrapped = std::fmod(std::trunc(value), 4294967296.0);
-    if (wrapped < 0) wrapped += 4294967296.0;
-    return static_cast<std::uint32_t>(wrapped);
-}
+std::uint32_t NumberUtils::toUint32(double value) { return rt::toUint32(value); }
 
-std::int32_t NumberUtils::toInt32(double value) { return static_cast<std::int32_t>(toUint32(value)); }
+std::int32_t NumberUtils::toInt32(double value) { return rt::toInt32(value); }
 
 double NumberUtils::parseNumber(const std::string& text) {
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };

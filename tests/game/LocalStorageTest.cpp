@@ -160,9 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      [](const LocalStorage& s) { EXPECT_EQ(s.numSpins, 0); },
                      [](const LocalStorage& s) { EXPECT_EQ(s.numSpins, -1); }},
-        ReadBackCase{"NegativeCountsAreStored", [](LocalStorage& s) { s.cacheLevelsUnlocked(-5); },
+        // A negative counter would lock every level: it is written as
+        // given, and reads back as unset.
+        ReadBackCase{"NegativeCountsReadBackAsUnset", [](LocalStorage& s) { s.cacheLevelsUnlocked(-5); },
                      [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, -5); },
-                     [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, -5); }}),
+                     [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, -1); }}),
     [](const ::testing::TestParamInfo<ReadBackCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocalStorageTest, EveryWriteIsOnDiskWhenTheCallReturns) {
@@ -216,11 +218,11 @@ TEST_F(LocalStorageTest, LotteryTimesUseTheClockReadOnce) {
     EXPECT_EQ(s.loterryTime, 1'700'000'005'123.0);
     EXPECT_EQ(onDisk().at("loterryAvailDate").get<double>(), 1'700'086'400'123.0);
 
-    LocalStorage& next = restart();
+    LocalStorage& next = restart();  // reads the clock once, to check the stored date
     EXPECT_EQ(*next.loterryAvailDate, 1'700'086'400'123.0);
     EXPECT_EQ(next.loterryTime, 1'700'000'005'123.0);
     next.makeLoterryAvailable();
-    EXPECT_EQ(*next.loterryAvailDate, 1'700'000'010'123.0);
+    EXPECT_EQ(*next.loterryAvailDate, 1'700'000'015'123.0);
 }
 
 TEST_F(LocalStorageTest, ResetForgetsEverythingAndSaves) {
@@ -350,6 +352,50 @@ TEST_F(LocalStorageTest, MissingFolderIsCreated) {
     LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
     s.cacheSoundSwitch(false);
     EXPECT_TRUE(fs::exists(m_dir / "deeper" / "still" / "copper_moths.json"));
+}
+
+// Stored values no run of the game writes are held to what it can write,
+// so nothing built from them overflows.
+struct StoredCase {
+    const char* json;
+    std::function<void(const LocalStorage&)> expect;
+};
+
+class LocalStorageOutOfRange : public LocalStorageTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(LocalStorageOutOfRange, IsClampedWhenRead) {
+    WallClock::set([] { return 1'700'000'000'000.0; });
+    writeFile(GetParam().json);
+    std::vector<std::string> lines;
+    rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+    LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
+    GetParam().expect(s);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LocalStorageOutOfRange,
+    ::testing::Values(
+        StoredCase{R"({"levelsPlayed": 2147483647})", [](const LocalStorage& s) { EXPECT_EQ(s.levelsPlayed, 100000); }},
+        StoredCase{R"({"levelsUnlocked": 1e300})", [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, 100000); }},
+        StoredCase{R"({"levelsPlayed": -7})", [](const LocalStorage& s) { EXPECT_EQ(s.levelsPlayed, -1); }},
+        StoredCase{R"({"levelsUnlocked": -2147483648})",
+                   [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, -1); }},
+        StoredCase{R"({"numTokens": 2147483647})", [](const LocalStorage& s) { EXPECT_EQ(s.numTokens, 1000000000); }},
+        StoredCase{R"({"numTokens": -40})", [](const LocalStorage& s) { EXPECT_EQ(s.numTokens, -1); }},
+        StoredCase{R"({"numSpins": 2147483647})", [](const LocalStorage& s) { EXPECT_EQ(s.numSpins, 3); }},
+        StoredCase{R"({"loterryAvailDate": 1e308})",
+                   [](const LocalStorage& s) { EXPECT_EQ(*s.loterryAvailDate, 1'700'000'000'000.0 + 86'400'000.0); }}));
+
+TEST_F(LocalStorageTest, HugeStoredBestScoreHoldsAtTheIntLimit) {
+    writeFile(R"({"level0": 1e300, "level1": -1e300, "level2": 4294967396})");
+    LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
+    EXPECT_FALSE(s.isHighscore(0, 2147483647));
+    EXPECT_EQ(s.oldBestScore, 2147483647);
+    EXPECT_TRUE(s.isHighscore(1, 0));
+    EXPECT_EQ(s.oldBestScore, -2147483647 - 1);
+    EXPECT_FALSE(s.isHighscore(2, 1000));  // not wrapped to 100
+    EXPECT_EQ(s.oldBestScore, 2147483647);
 }
 
 TEST_F(LocalStorageTest, SecondInstanceOnTheFolderRunsWithoutWriting) {

@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -38,9 +40,19 @@ std::unique_ptr<LocalStorage>& theStore() {
     return store;
 }
 
-// The save store keeps ints; a stored number with a fraction or out of range
-// is cut toward zero and wrapped to 32 bits, as an int conversion does.
-int toInt32(double value) { return NumberUtils::toInt32(value); }
+constexpr double kDayMs = 86400000.0;
+// The largest values the game itself stores: level counters stay far below
+// this, coins below it even after years of play, and a set has three spins.
+constexpr int kMaxLevelCounter = 100000;
+constexpr int kMaxTokens = 1000000000;
+constexpr int kSpinsPerSet = 3;
+
+// A stored best score as an int: cut toward zero, and held to the int range
+// instead of wrapping, so a huge stored number never reads as a small one.
+int storedScore(double value) {
+    return cut(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                          static_cast<double>(std::numeric_limits<int>::max())));
+}
 
 // Numbers are stored as integers when they are whole, so that a millisecond
 // time reads back exactly and the file stays readable.
@@ -156,34 +168,57 @@ void LocalStorage::open(const std::string& name) {
         field = it->get<bool>();
     };
     // Numbers count only when non-zero: a stored 0 reads back as unset.
-    auto loadNumber = [&](const char* key, auto& field) {
+    auto storedNumber = [&](const char* key) -> std::optional<double> {
         auto it = data.find(key);
-        if (it == data.end() || it->is_null()) return;
+        if (it == data.end() || it->is_null()) return std::nullopt;
         if (!it->is_number()) {
             logLine(std::string("stored \"") + key + "\" is not a number; using the default");
-            return;
+            return std::nullopt;
         }
         const double value = it->get<double>();
-        if (value == 0) return;
-        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int>) {
-            field = toInt32(value);
-        } else {
-            field = value;
+        if (value == 0) return std::nullopt;
+        return value;
+    };
+    // Counters are clamped to what the game can write: a negative one (which
+    // would lock every level) reads as unset, and one above `max` as `max`
+    // (a counter at the int limit would overflow at its next step).
+    auto loadCounter = [&](const char* key, int& field, int max) {
+        const std::optional<double> value = storedNumber(key);
+        if (!value) return;
+        if (*value < 0) {
+            if (*value != -1) logLine(std::string("stored \"") + key + "\" is negative; treating it as unset");
+            return;
         }
+        if (*value > max) {
+            logLine(std::string("stored \"") + key + "\" is above " + std::to_string(max) + "; using " +
+                    std::to_string(max));
+            field = max;
+            return;
+        }
+        field = cut(*value);
     };
 
     loadBool("soundOn", soundOn);
     loadBool("musicOn", musicOn);
     loadBool("pinchHintSeen", pinchHintSeen);
     loadBool("coinsHintSeen", coinsHintSeen);
-    loadNumber("levelsPlayed", levelsPlayed);
-    loadNumber("numTokens", numTokens);
-    loadNumber("numSpins", numSpins);
-    loadNumber("levelsUnlocked", levelsUnlocked);
-    loadNumber("loterryTime", loterryTime);
+    loadCounter("levelsPlayed", levelsPlayed, kMaxLevelCounter);
+    loadCounter("numTokens", numTokens, kMaxTokens);
+    loadCounter("numSpins", numSpins, kSpinsPerSet);
+    loadCounter("levelsUnlocked", levelsUnlocked, kMaxLevelCounter);
+    if (const std::optional<double> time = storedNumber("loterryTime")) loterryTime = *time;
     if (auto it = data.find("loterryAvailDate"); it != data.end() && !it->is_null()) {
         if (it->is_number()) {
-            loterryAvailDate = it->get<double>();
+            // The game only ever stores a date at most one day ahead; one
+            // further ahead (the clock went back, or the file was edited)
+            // waits one day from now, not for ever.
+            const double latest = WallClock::nowMs() + kDayMs;
+            double date = it->get<double>();
+            if (date > latest) {
+                logLine("stored \"loterryAvailDate\" is more than a day ahead; using one day from now");
+                date = latest;
+            }
+            loterryAvailDate = date;
         } else {
             logLine("stored \"loterryAvailDate\" is not a time; treating it as unset");
         }
@@ -241,7 +276,7 @@ void LocalStorage::recordLoterryTime() {
 }
 
 void LocalStorage::recordLoterryAvailableDate() {
-    loterryAvailDate = WallClock::nowMs() + 86400000.0;
+    loterryAvailDate = WallClock::nowMs() + kDayMs;
     store("loterryAvailDate", numberJson(*loterryAvailDate));
 }
 
@@ -256,7 +291,7 @@ bool LocalStorage::isHighscore(int a_level, int a_score) {
     const nlohmann::json& data = m_file->data();
     if (auto it = data.find(key); it != data.end() && !it->is_null()) {
         if (it->is_number()) {
-            oldBestScore = toInt32(it->get<double>());
+            oldBestScore = storedScore(it->get<double>());
         } else {
             logLine("stored \"" + key + "\" is not a number; treating the best score as 0");
         }

@@ -4,6 +4,7 @@
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ho {
@@ -32,6 +33,9 @@ std::string LotteryUnavailable::countdownText(std::optional<double> targetMs, do
     // Opened after the date passed (the menu was built before it did): the
     // next set is due now.
     if (!(d > 0)) d = 0;
+    // A date from data can lie any distance ahead; hours are whole numbers
+    // only up to a limit (about 31 years here is plenty).
+    d = std::min(d, 1.0e12);
     const double totalSeconds = std::floor(d / 1000);
     const double totalMinutes = std::floor(totalSeconds / 60);
     const long long hours = static_cast<long long>(std::floor(totalMinutes / 60));

@@ -14,6 +14,7 @@
 #include "runtime/Clock.hpp"
 #include "runtime/Fonts.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/PictureFile.hpp"
 #include "runtime/Services.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextLayout.hpp"
@@ -260,10 +261,11 @@ void Engine::loadStartupPicture() {
     const std::string path = appDir + "/game/" + m_startupPictureName + ".jpg";
     rt::LifeToken life = lifeToken();
     timers().setTimeout(0, [this, path] {
-        SDL_Surface* picture = IMG_Load(path.c_str());
+        std::string why;
+        SDL_Surface* picture = rt::loadPictureFile(path, why);
         if (!picture) {
             // Nothing else may start without it, so a plain picture stands in.
-            log("[Engine] start-up picture missing: " + path + " (" + IMG_GetError() + ")");
+            log("[Engine] start-up picture missing: " + path + " (" + why + ")");
             picture = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, wid), std::max(1, hei), 32,
                                                      SDL_PIXELFORMAT_ARGB8888);
             if (picture) SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0x20, 0x28, 0x30));

@@ -1,6 +1,7 @@
 #include "runtime/AssetManager.hpp"
 
 #include "runtime/Log.hpp"
+#include "runtime/PictureFile.hpp"
 
 #include <SDL_image.h>
 
@@ -221,9 +222,10 @@ TexturePtr AssetManager::textureFromFile(const fs::path& file, std::string& erro
         error = "is missing";
         return nullptr;
     }
-    SDL_Surface* surface = IMG_Load(file.string().c_str());
+    std::string why;
+    SDL_Surface* surface = loadPictureFile(file.string(), why);
     if (!surface) {
-        error = std::string("could not be read (") + IMG_GetError() + ")";
+        error = "could not be read (" + why + ")";
         return nullptr;
     }
     TexturePtr tex;

@@ -90,11 +90,9 @@ PicturePtr drawPaper(int w, int h) {
 
 // The extents the sub-textures of an atlas need of their sheet.
 void atlasExtents(const pugi::xml_node& root, int& w, int& h) {
-    w = h = 0;
-    for (pugi::xml_node s : root.children("SubTexture")) {
-        w = std::max(w, s.attribute("x").as_int() + s.attribute("width").as_int());
-        h = std::max(h, s.attribute("y").as_int() + s.attribute("height").as_int());
-    }
+    const SDL_Point size = rt::TextureAtlas::extents(root);
+    w = size.x;
+    h = size.y;
 }
 
 // Owner of the delayed advert removal: it outlives the level on purpose.

@@ -4,6 +4,7 @@
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/PictureFile.hpp"
 #include "runtime/Quad.hpp"
 #include "runtime/TextLayout.hpp"
 
@@ -12,6 +13,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
 #include <map>
 
 #include <cmath>
@@ -52,15 +54,20 @@ PicturePtr embeddedPicture(const std::string& name) {
     if (it != cache.end()) return it->second;
     PicturePtr picture;
     const std::string dir = Engine::inst ? Engine::inst->appDir : std::string(CM_DEFAULT_CONTENT_DIR);
+    std::string problem;
     for (const char* ext : {".png", ".jpg"}) {
         const std::string path = dir + "/ui/" + name + ext;
-        if (SDL_Surface* s = IMG_Load(path.c_str())) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        std::string why;
+        if (SDL_Surface* s = rt::loadPictureFile(path, why)) {
             picture = makePicture(rt::toArgb(s).release());
             SDL_FreeSurface(s);
             break;
         }
+        problem = " (" + path + " " + why + ")";
     }
-    if (!picture) rt::log("[Drawing] missing picture ui/" + name);
+    if (!picture) rt::log("[Drawing] missing picture ui/" + name + problem);
     cache[name] = picture;
     return picture;
 }

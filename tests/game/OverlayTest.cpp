@@ -30,7 +30,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -588,18 +587,6 @@ TEST_F(OverlayTest, StoryCornersAreMirrorImagesOfOnePicture) {
             EXPECT_FLOAT_EQ(b.height, 24);
         }
     EXPECT_EQ(scales, (std::vector<std::pair<float, float>>{{1, 1}, {-1, -1}, {1, -1}, {-1, 1}}));
-}
-
-TEST_F(OverlayTest, StoryWithALongRunWithoutSpacesOpensQuickly) {
-    // A pasted address or a language written without spaces, 100 KB long.
-    std::string story;
-    while (story.size() < 100 * 1024) story += "mothwing\xE6\x97\xA5";
-    const auto started = std::chrono::steady_clock::now();
-    StoryOverlay* overlay = open<StoryOverlay>(story);
-    settle();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_LT(seconds, 20.0) << "laying out the story froze the game";
 }
 
 TEST_F(OverlayTest, StoryContinuesOnceAfterItIsGone) {

@@ -9,6 +9,7 @@
 #include "hidden_objects/utils/BackgroundImage.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Clock.hpp"
@@ -244,7 +245,7 @@ void Engine::showLogo() {
     if (gameInsideConfigurator) return;
     rt::TextFormat format;
     format.font = rt::Fonts::MAIN_MENU;
-    format.size = std::max(12, static_cast<int>(40 * SCALE));
+    format.size = std::max(12, cut(40 * SCALE));
     format.color = 0xD9A066;
     rt::TextLayout title("Copper Moths", format);
     rt::SurfacePtr surface = title.render();

@@ -134,7 +134,7 @@ double NumberUtils::ceil(double nNumber, double nRoundToInterval) {
 
 int NumberUtils::randomIntegerWithinRange(int min, int max) {
     const double u = rt::random().next();
-    return static_cast<int>(std::floor(u * (1.0 + static_cast<double>(max) - min) + min));
+    return cut(std::floor(u * (1.0 + static_cast<double>(max) - min) + min));
 }
 
 double NumberUtils::random(double nMinimum, double nMaximum, double nRoundToInterval) {

@@ -60,6 +60,17 @@ void parseFromText(std::string_view text) {
     doc.load_buffer(text.data(), text.size());
     (void)rt::TextureAtlas::isAtlasXml(doc);
     (void)rt::TextureAtlas::imagePath(doc);
+    // The extents and regions the level screen and the slot legend read
+    // agree with the atlas itself.
+    const SDL_Point extents = rt::TextureAtlas::extents(doc, "fuzz");
+    cm_fuzz::check(extents.x >= 0 && extents.y >= 0, "negative atlas extents");
+    for (const auto& [name, r] : rt::TextureAtlas::regions(doc, kSheetSide, kSheetSide, "fuzz")) {
+        cm_fuzz::check(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= kSheetSide &&
+                           r.y + r.h <= kSheetSide,
+                       "region \"" + name + "\" reaches outside its sheet");
+        cm_fuzz::check(r.x + r.w <= extents.x && r.y + r.h <= extents.y, "region \"" + name + "\" beyond the extents");
+        cm_fuzz::check(atlas.hasTexture(name), "region \"" + name + "\" that the atlas does not have");
+    }
     const rt::TextureAtlas stand_in = rt::TextureAtlas::withPlaceholder(sheet, doc, "fuzz");
     for (const std::string& name : stand_in.getNames())
         cm_fuzz::check(stand_in.getTexture(name) == sheet, "placeholder atlas shows something else");

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -105,8 +106,25 @@ constexpr const char* kPackagedXml = R"(<?xml version="1.0" encoding="utf-8"?>
 </config>
 )";
 
-// A missing element reads as 0; a text that is no number as 0 too, logged.
-double readNumber(const pugi::xml_node& parent, const char* name) {
+// The range a tunable may take. A value outside it counts as missing (0),
+// with one log line: the screens multiply these into pixel sizes, and a
+// number such as 1e300 would make no size at all. The ranges are wide
+// enough for any look a designer may want (the packaged leadings are
+// negative, e.g. -25.64).
+struct Range {
+    double min;
+    double max;
+};
+constexpr Range kFactor{0, 10};          // font size factors
+constexpr Range kOffset{-100, 100};      // label offsets in pixels at 1x
+constexpr Range kLeading{-200, 200};     // text leadings in pixels at 1x
+constexpr Range kPixels{0, 500};         // sizes in pixels at 1x
+constexpr Range kAlpha{0, 1};            // alphas
+constexpr Range kCoins{0, 1000000};      // coin amounts
+
+// A missing element reads as 0; a text that is no number, or a number out
+// of its range, as 0 too, logged.
+double readNumber(const pugi::xml_node& parent, const char* name, Range range) {
     const pugi::xml_node node = parent.child(name);
     if (!node) return 0;
     const char* text = node.text().get();
@@ -115,11 +133,19 @@ double readNumber(const pugi::xml_node& parent, const char* name) {
         logLine(std::string(name) + " \"" + text + "\" is not a number; using 0");
         return 0;
     }
+    if (!(v >= range.min && v <= range.max)) {
+        char bounds[96];
+        std::snprintf(bounds, sizeof bounds, "%g to %g", range.min, range.max);
+        logLine(std::string(name) + " \"" + text + "\" is outside " + bounds + "; using 0");
+        return 0;
+    }
     return v;
 }
 
 // Integer fields cut toward zero, never round.
-int readInt(const pugi::xml_node& parent, const char* name) { return NumberUtils::toInt32(readNumber(parent, name)); }
+int readInt(const pugi::xml_node& parent, const char* name, Range range) {
+    return cut(readNumber(parent, name, range));
+}
 
 std::string readText(const pugi::xml_node& parent, const char* name) { return parent.child(name).text().get(); }
 
@@ -247,29 +273,29 @@ void Config::readTunables(const pugi::xml_node& ui) {
     // Inside the wrapper the host decides about video awards.
     const bool insideWrapper = Engine::inst ? Engine::inst->gameInsideKTWrapper : m_insideWrapper;
     if (!insideWrapper) Engine::VIDEO_AWARDS_ON = readFlag(ui.child("video_awards_on"));
-    Root::VIDEO_COINS_REWARD = readInt(ui, "video_awards_win_amount");
+    Root::VIDEO_COINS_REWARD = readInt(ui, "video_awards_win_amount", kCoins);
     mainMenuFontName = readText(ui, "main_menu_font");
-    mainMenuSize = readNumber(ui, "main_menu_size");
-    mainMenuYOffset = readNumber(ui, "main_menu_y_offset");
-    menuBtnBGCornerRadius = readInt(ui, "menu_btn_bg_corner_radius");
-    difficultyLabelSize = readNumber(ui, "difficulty_label_size");
-    difficultyMainTextOffset = readNumber(ui, "difficulty_main_text_offset");
-    difficultyDescriptionLeading = readNumber(ui, "difficulty_description_leading");
-    playModeLabelSize = readNumber(ui, "playmode_label_size");
-    playModeLabelLeading = readNumber(ui, "playmode_label_leading");
-    playModeLabelYOffset = readNumber(ui, "playmode_label_y_offset");
-    menuLabelSize = readNumber(ui, "menu_label_size");
-    menuLabelLeading = readNumber(ui, "menu_label_leading");
-    creditsFontSize = readNumber(ui, "credits_font_size");
-    storyCornerSize = readNumber(ui, "story_corner_size");
-    storyModalTransparency = readNumber(ui, "story_modal_transparency");
-    storyButtonTextSize = readNumber(ui, "story_button_text_size");
+    mainMenuSize = readNumber(ui, "main_menu_size", kFactor);
+    mainMenuYOffset = readNumber(ui, "main_menu_y_offset", kOffset);
+    menuBtnBGCornerRadius = readInt(ui, "menu_btn_bg_corner_radius", kPixels);
+    difficultyLabelSize = readNumber(ui, "difficulty_label_size", kFactor);
+    difficultyMainTextOffset = readNumber(ui, "difficulty_main_text_offset", kLeading);
+    difficultyDescriptionLeading = readNumber(ui, "difficulty_description_leading", kLeading);
+    playModeLabelSize = readNumber(ui, "playmode_label_size", kFactor);
+    playModeLabelLeading = readNumber(ui, "playmode_label_leading", kLeading);
+    playModeLabelYOffset = readNumber(ui, "playmode_label_y_offset", kOffset);
+    menuLabelSize = readNumber(ui, "menu_label_size", kFactor);
+    menuLabelLeading = readNumber(ui, "menu_label_leading", kLeading);
+    creditsFontSize = readNumber(ui, "credits_font_size", kFactor);
+    storyCornerSize = readNumber(ui, "story_corner_size", kFactor);
+    storyModalTransparency = readNumber(ui, "story_modal_transparency", kAlpha);
+    storyButtonTextSize = readNumber(ui, "story_button_text_size", kPixels);
     const pugi::xml_node gradient = ui.child("background_gradient");
-    bg_grad_top = readNumber(gradient, "top");
-    bg_grad_mid_top = readNumber(gradient, "mid_top");
-    bg_grad_mid = readNumber(gradient, "middle");
-    bg_grad_mid_bottom = readNumber(gradient, "mid_bottom");
-    bg_grad_bottom = readNumber(gradient, "bottom");
+    bg_grad_top = readNumber(gradient, "top", kAlpha);
+    bg_grad_mid_top = readNumber(gradient, "mid_top", kAlpha);
+    bg_grad_mid = readNumber(gradient, "middle", kAlpha);
+    bg_grad_mid_bottom = readNumber(gradient, "mid_bottom", kAlpha);
+    bg_grad_bottom = readNumber(gradient, "bottom", kAlpha);
     // Only "locked" turns the coin economy on; anything else, or nothing,
     // opens levels as they are won.
     Engine::levelUnlockMode = std::strcmp(ui.child("buy_full_version_mode").text().get(), "locked") == 0

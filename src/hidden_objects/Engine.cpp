@@ -10,12 +10,14 @@
 #include "hidden_objects/utils/BackgroundImage.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/InstallPaths.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Fonts.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/PictureFile.hpp"
 #include "runtime/Services.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextLayout.hpp"
@@ -278,7 +280,7 @@ void Engine::showLogo() {
     if (gameInsideConfigurator) return;
     rt::TextFormat format;
     format.font = rt::Fonts::MAIN_MENU;
-    format.size = std::max(12, static_cast<int>(40 * SCALE));
+    format.size = std::max(12, cut(40 * SCALE));
     format.color = 0xD9A066;
     rt::TextLayout title("Copper Moths", format);
     rt::SurfacePtr surface = title.render();
@@ -295,10 +297,11 @@ void Engine::loadStartupPicture() {
     const std::string path = appDir + "/game/" + m_startupPictureName + ".jpg";
     rt::LifeToken life = lifeToken();
     timers().setTimeout(0, [this, path] {
-        SDL_Surface* picture = IMG_Load(path.c_str());
+        std::string why;
+        SDL_Surface* picture = rt::loadPictureFile(path, why);
         if (!picture) {
             // Nothing else may start without it, so a plain picture stands in.
-            log("[Engine] start-up picture missing: " + path + " (" + IMG_GetError() + ")");
+            log("[Engine] start-up picture missing: " + path + " (" + why + ")");
             picture = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, wid), std::max(1, hei), 32,
                                                      SDL_PIXELFORMAT_ARGB8888);
             if (picture) SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0x20, 0x28, 0x30));

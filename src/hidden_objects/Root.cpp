@@ -17,6 +17,7 @@
 #include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Input.hpp"
@@ -112,8 +113,8 @@ void Root::start() {
     createBG();
     const int wid = Engine::inst ? Engine::inst->wid : 480;
     const int hei = Engine::inst ? Engine::inst->hei : 800;
-    auto bar = std::make_unique<ProgressBar>(static_cast<int>(wid * 0.8), static_cast<int>(hei * 0.02));
-    bar->setX(static_cast<float>((wid - static_cast<int>(wid * 0.8)) / 2));
+    auto bar = std::make_unique<ProgressBar>(cut(wid * 0.8), cut(hei * 0.02));
+    bar->setX(static_cast<float>((wid - cut(wid * 0.8)) / 2));
     bar->setY(static_cast<float>(hei * 0.85));
     m_loadingBar = add(std::move(bar));
     if (!assets) {
@@ -396,7 +397,7 @@ void Root::addRewardText(const std::string& text, bool flyToCorner) {
     const int wid = Engine::inst ? Engine::inst->wid : 480;
     const int hei = Engine::inst ? Engine::inst->hei : 800;
     auto layer = drawing::rewardBand(text, wid);
-    layer->setY(static_cast<float>(static_cast<int>(hei * 0.5)));
+    layer->setY(static_cast<float>(cut(hei * 0.5)));
     layer->setAlpha(0);
     rt::DisplayObject* shown = addChild(std::move(layer));
     if (!shown) return;

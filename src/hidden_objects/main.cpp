@@ -101,6 +101,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // One game per save folder: a second one would overwrite the first
+    // one's progress with its own.
+    if (!options.saveDir.empty()) ho::LocalStorage::setStorageDirectory(options.saveDir);
+    bool heldElsewhere = false;
+    if (!ho::LocalStorage::lockStorageDirectory(&heldElsewhere) && heldElsewhere) {
+        std::fprintf(stderr, "Copper Moths is already running with the save folder %s; quit it first.\n",
+                     ho::LocalStorage::storageDirectory().c_str());
+        return 1;
+    }
+
     rt::ApplicationOptions appOptions;
     appOptions.title = "Copper Moths";
     appOptions.width = options.width;
@@ -108,8 +118,6 @@ int main(int argc, char** argv) {
     appOptions.backend = options.headless ? rt::ApplicationOptions::Backend::Software
                                           : rt::ApplicationOptions::Backend::Window;
     rt::Application app(appOptions);
-
-    if (!options.saveDir.empty()) ho::LocalStorage::setStorageDirectory(options.saveDir);
 
     ho::Environment env;
     env.renderer = app.sdlRenderer();

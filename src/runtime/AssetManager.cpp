@@ -1,6 +1,7 @@
 #include "runtime/AssetManager.hpp"
 
 #include "runtime/Log.hpp"
+#include "runtime/PictureFile.hpp"
 
 #include <SDL_image.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace rt {
 
@@ -48,34 +50,67 @@ std::vector<std::string> keysWithPrefix(const Map& map, std::string_view prefix)
 
 constexpr int kMaxFolderDepth = 32;
 
-void walkFolder(const fs::path& dir, const std::string& display, int depth, std::vector<fs::path>& files,
-                std::vector<std::string>& displays) {
-    if (depth > kMaxFolderDepth) {
-        log("Asset folder " + display + " is nested too deeply; not walked further");
-        return;
+// One walk of a content folder. Each real folder is walked once, and a
+// symbolic link to a folder is followed only when it leads to a folder
+// inside the walked one that the walk has not seen: links out of the
+// content, or round in a loop, would load foreign files or never end.
+struct FolderWalk {
+    fs::path root;  // canonical
+    std::set<fs::path> seen;
+    std::vector<fs::path> files;
+    std::vector<std::string> displays;
+
+    static bool inside(const fs::path& p, const fs::path& folder) {
+        auto pi = p.begin();
+        for (auto fi = folder.begin(); fi != folder.end(); ++fi, ++pi) {
+            if (pi == p.end() || *pi != *fi) return false;
+        }
+        return true;
     }
-    std::error_code ec;
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-    if (ec) {
-        log("Asset folder " + display + " could not be read: " + ec.message());
-        return;
-    }
-    std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
-        return a.path().filename().string() < b.path().filename().string();
-    });
-    for (const fs::directory_entry& e : entries) {
-        const std::string fname = e.path().filename().string();
-        if (fname.empty() || fname[0] == '.') continue;
-        std::error_code dec;
-        if (e.is_directory(dec)) {
-            walkFolder(e.path(), display + "/" + fname, depth + 1, files, displays);
-        } else if (kindOf(e.path()) != Kind::Other) {
-            files.push_back(e.path());
-            displays.push_back(display + "/" + fname);
+
+    void walk(const fs::path& dir, const std::string& display, int depth) {
+        if (depth > kMaxFolderDepth) {
+            log("Asset folder " + display + " is nested too deeply; not walked further");
+            return;
+        }
+        std::error_code ec;
+        const fs::path real = fs::canonical(dir, ec);
+        if (ec || !seen.insert(real).second) return;
+        std::vector<fs::directory_entry> entries;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+        if (ec) {
+            log("Asset folder " + display + " could not be read: " + ec.message());
+            return;
+        }
+        std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+            return a.path().filename().string() < b.path().filename().string();
+        });
+        for (const fs::directory_entry& e : entries) {
+            const std::string fname = e.path().filename().string();
+            if (fname.empty() || fname[0] == '.') continue;
+            std::error_code dec;
+            if (e.is_directory(dec)) {
+                if (e.is_symlink(dec)) {
+                    const fs::path target = fs::canonical(e.path(), dec);
+                    if (dec || !inside(target, root)) {
+                        log("Asset folder " + display + "/" + fname +
+                            " is a link to a folder outside the content; not followed");
+                        continue;
+                    }
+                    if (seen.count(target) || inside(real, target)) {
+                        log("Asset folder " + display + "/" + fname +
+                            " is a link to a folder already walked; not followed");
+                        continue;
+                    }
+                }
+                walk(e.path(), display + "/" + fname, depth + 1);
+            } else if (kindOf(e.path()) != Kind::Other) {
+                files.push_back(e.path());
+                displays.push_back(display + "/" + fname);
+            }
         }
     }
-}
+};
 
 }  // namespace
 
@@ -98,10 +133,16 @@ void AssetManager::expand(const QueueEntry& entry, std::vector<Job>& jobs) const
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
         if (!entry.name.empty()) log("Asset folder " + entry.path + " cannot take the name \"" + entry.name + "\"; its files keep their own names");
-        std::vector<fs::path> files;
-        std::vector<std::string> displays;
-        walkFolder(p, entry.path, 0, files, displays);
-        for (std::size_t i = 0; i < files.size(); ++i) jobs.push_back({files[i], displays[i], assetName(files[i])});
+        FolderWalk walk;
+        // The content folder bounds the walk; a queued folder outside it is
+        // its own bound.
+        std::error_code bec;
+        const fs::path base = m_base.empty() ? fs::path() : fs::canonical(m_base, bec);
+        const fs::path start = fs::canonical(p, bec);
+        walk.root = !base.empty() && FolderWalk::inside(start, base) ? base : start;
+        walk.walk(p, entry.path, 0);
+        for (std::size_t i = 0; i < walk.files.size(); ++i)
+            jobs.push_back({walk.files[i], walk.displays[i], assetName(walk.files[i])});
         return;
     }
     if (kindOf(p) == Kind::Other) {
@@ -227,9 +268,10 @@ TexturePtr AssetManager::textureFromFile(const fs::path& file, std::string& erro
         error = "is missing";
         return nullptr;
     }
-    SDL_Surface* surface = IMG_Load(file.string().c_str());
+    std::string why;
+    SDL_Surface* surface = loadPictureFile(file.string(), why);
     if (!surface) {
-        error = std::string("could not be read (") + IMG_GetError() + ")";
+        error = "could not be read (" + why + ")";
         return nullptr;
     }
     TexturePtr tex;

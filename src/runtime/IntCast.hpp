@@ -11,4 +11,9 @@ namespace rt {
 std::int32_t toInt32(double value);
 std::uint32_t toUint32(double value);
 
+// A computed real stored in an integer field (a layout metric, a counter):
+// cut toward zero, and defined for every value, data that is far out of
+// range included. The one conversion the game uses for that.
+inline std::int32_t cut(double value) { return toInt32(value); }
+
 }  // namespace rt

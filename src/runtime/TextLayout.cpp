@@ -113,14 +113,30 @@ void TextLayout::wrapParagraph(std::string_view p) {
         }
         // Longer than a whole line: break between code points, taking as many
         // as fit (at least one, so a very narrow box still makes progress).
+        // The search for each line's end gallops out from its start, so it
+        // only ever measures about twice a line's worth of text: a long run
+        // without spaces breaks in time linear in its length.
         const std::vector<std::size_t> offs = codePointOffsets(word);
         std::size_t startCp = 0;
         const std::size_t cps = offs.size() - 1;
+        auto fits = [&](std::size_t from, std::size_t to) {
+            return measure(word.substr(offs[from], offs[to] - offs[from])) <= maxW;
+        };
         while (startCp < cps) {
-            std::size_t lo = startCp + 1, hi = cps;
+            std::size_t lo = startCp + 1;  // known to be taken
+            std::size_t hi = cps;          // the end is at most this
+            for (std::size_t step = 1;; step *= 2) {
+                const std::size_t probe = startCp + step;
+                if (probe >= cps) break;
+                if (!fits(startCp, probe)) {
+                    hi = probe - 1;
+                    break;
+                }
+                lo = probe;
+            }
             while (lo < hi) {
                 const std::size_t mid = (lo + hi + 1) / 2;
-                if (measure(word.substr(offs[startCp], offs[mid] - offs[startCp])) <= maxW)
+                if (fits(startCp, mid))
                     lo = mid;
                 else
                     hi = mid - 1;

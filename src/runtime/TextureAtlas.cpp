@@ -2,6 +2,7 @@
 
 #include "runtime/Log.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -88,6 +89,72 @@ std::string TextureAtlas::imagePath(const pugi::xml_node& node) {
     return atlasRoot(node).attribute("imagePath").value();
 }
 
+namespace {
+
+// One sub-texture as the reader accepts it.
+struct Entry {
+    std::string name;
+    SDL_Rect region{0, 0, 0, 0};
+    SDL_Rect frame{0, 0, 0, 0};
+    bool rotated = false;
+};
+
+// Reads the sub-texture `sub` (number `index` in the file). With a sheet
+// size (`sheetW` > 0) the region must be a non-empty part of that sheet;
+// without one only the numbers are checked. Nullopt, and one log line, for an
+// entry that cannot be used (none when `quiet`).
+std::optional<Entry> readEntry(const pugi::xml_node& sub, int index, const std::string& source, int sheetW,
+                               int sheetH, bool nameOnly, bool quiet = false) {
+    auto log = [quiet](const std::string& line) {
+        if (!quiet) rt::log(line);
+    };
+    Entry e;
+    e.name = sub.attribute("name").value();
+    const std::string where = "Texture atlas " + source + ": SubTexture #" + std::to_string(index) +
+                              (e.name.empty() ? std::string() : " \"" + e.name + "\"");
+    if (e.name.empty()) {
+        log(where + " has no name; skipped");
+        return std::nullopt;
+    }
+    e.rotated = parseBool(sub, "rotated");
+    if (nameOnly) return e;
+    std::optional<int> req[4];
+    const char* reqNames[4] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i) {
+        req[i] = parsePixels(sub.attribute(reqNames[i]).value());
+        if (!req[i]) {
+            log(where + " has a missing or non-numeric " + reqNames[i] + "; skipped");
+            return std::nullopt;
+        }
+    }
+    // Every number is within +-1e7, so these sums cannot overflow.
+    e.region = SDL_Rect{*req[0], *req[1], *req[2], *req[3]};
+    const SDL_Rect& region = e.region;
+    const bool outside = sheetW > 0 && (region.x + region.w > sheetW || region.y + region.h > sheetH);
+    if (region.w <= 0 || region.h <= 0 || region.x < 0 || region.y < 0 || outside) {
+        log(where + " region (" + std::to_string(region.x) + "," + std::to_string(region.y) + " " +
+            std::to_string(region.w) + "x" + std::to_string(region.h) + ") is empty or outside the " +
+            (sheetW > 0 ? std::to_string(sheetW) + "x" + std::to_string(sheetH) + " " : std::string()) +
+            "sheet; skipped");
+        return std::nullopt;
+    }
+    const char* frameNames[4] = {"frameX", "frameY", "frameWidth", "frameHeight"};
+    int frameValues[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        Attr a = readOptional(sub, frameNames[i], 0);
+        if (!a.ok) {
+            log(where + " has a non-numeric " + frameNames[i] + "; skipped");
+            return std::nullopt;
+        }
+        frameValues[i] = a.value;
+    }
+    if (frameValues[2] > 0 && frameValues[3] > 0)
+        e.frame = SDL_Rect{frameValues[0], frameValues[1], frameValues[2], frameValues[3]};
+    return e;
+}
+
+}  // namespace
+
 void TextureAtlas::parse(const pugi::xml_node& node, bool placeholderMode) {
     pugi::xml_node root = atlasRoot(node);
     if (!isAtlasXml(root)) {
@@ -102,54 +169,46 @@ void TextureAtlas::parse(const pugi::xml_node& node, bool placeholderMode) {
     const int sheetH = m_texture->region().h;
     int index = 0;
     for (pugi::xml_node sub : root.children("SubTexture")) {
-        ++index;
-        const std::string name = sub.attribute("name").value();
-        const std::string where = "Texture atlas " + m_source + ": SubTexture #" + std::to_string(index) +
-                                  (name.empty() ? std::string() : " \"" + name + "\"");
-        if (name.empty()) {
-            log(where + " has no name; skipped");
-            continue;
-        }
+        std::optional<Entry> e = readEntry(sub, ++index, m_source, std::max(1, sheetW), std::max(1, sheetH),
+                                           placeholderMode);
+        if (!e) continue;
         if (placeholderMode) {
-            m_regions[name] = Region{m_texture, parseBool(sub, "rotated")};
+            m_regions[e->name] = Region{m_texture, e->rotated};
             continue;
         }
-        std::optional<int> req[4];
-        const char* reqNames[4] = {"x", "y", "width", "height"};
-        bool bad = false;
-        for (int i = 0; i < 4 && !bad; ++i) {
-            req[i] = parsePixels(sub.attribute(reqNames[i]).value());
-            if (!req[i]) {
-                log(where + " has a missing or non-numeric " + reqNames[i] + "; skipped");
-                bad = true;
-            }
+        if (m_regions.count(e->name)) {
+            log("Texture atlas " + m_source + ": SubTexture #" + std::to_string(index) + " \"" + e->name +
+                "\" repeats an earlier name; the later entry is used");
         }
-        if (bad) continue;
-        const SDL_Rect region{*req[0], *req[1], *req[2], *req[3]};
-        if (region.w <= 0 || region.h <= 0 || region.x < 0 || region.y < 0 || region.x + region.w > sheetW ||
-            region.y + region.h > sheetH) {
-            log(where + " region (" + std::to_string(region.x) + "," + std::to_string(region.y) + " " +
-                std::to_string(region.w) + "x" + std::to_string(region.h) + ") is empty or outside the " +
-                std::to_string(sheetW) + "x" + std::to_string(sheetH) + " sheet; skipped");
-            continue;
-        }
-        const char* frameNames[4] = {"frameX", "frameY", "frameWidth", "frameHeight"};
-        int frameValues[4] = {0, 0, 0, 0};
-        for (int i = 0; i < 4 && !bad; ++i) {
-            Attr a = readOptional(sub, frameNames[i], 0);
-            if (!a.ok) {
-                log(where + " has a non-numeric " + frameNames[i] + "; skipped");
-                bad = true;
-            }
-            frameValues[i] = a.value;
-        }
-        if (bad) continue;
-        SDL_Rect frame{0, 0, 0, 0};
-        if (frameValues[2] > 0 && frameValues[3] > 0)
-            frame = SDL_Rect{frameValues[0], frameValues[1], frameValues[2], frameValues[3]};
-        if (m_regions.count(name)) log(where + " repeats an earlier name; the later entry is used");
-        m_regions[name] = Region{Texture::fromRegion(m_texture, region, frame), parseBool(sub, "rotated")};
+        m_regions[e->name] = Region{Texture::fromRegion(m_texture, e->region, e->frame), e->rotated};
     }
+}
+
+SDL_Point TextureAtlas::extents(const pugi::xml_node& node, const std::string& source) {
+    SDL_Point size{0, 0};
+    pugi::xml_node root = atlasRoot(node);
+    int index = 0;
+    for (pugi::xml_node sub : root.children("SubTexture")) {
+        std::optional<Entry> e = readEntry(sub, ++index, source, 0, 0, false, true);
+        if (!e) continue;
+        size.x = std::max(size.x, e->region.x + e->region.w);
+        size.y = std::max(size.y, e->region.y + e->region.h);
+    }
+    return size;
+}
+
+std::map<std::string, SDL_Rect> TextureAtlas::regions(const pugi::xml_node& node, int sheetW, int sheetH,
+                                                      const std::string& source) {
+    std::map<std::string, SDL_Rect> out;
+    pugi::xml_node root = atlasRoot(node);
+    if (!isAtlasXml(root)) return out;
+    int index = 0;
+    for (pugi::xml_node sub : root.children("SubTexture")) {
+        std::optional<Entry> e =
+            readEntry(sub, ++index, source, std::max(1, sheetW), std::max(1, sheetH), false, true);
+        if (e) out[e->name] = e->region;
+    }
+    return out;
 }
 
 TexturePtr TextureAtlas::getTexture(const std::string& name) const {

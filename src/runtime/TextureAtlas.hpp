@@ -46,6 +46,16 @@ public:
     static bool isAtlasXml(const pugi::xml_node& node);
     // The imagePath attribute of an atlas root ("" when absent).
     static std::string imagePath(const pugi::xml_node& node);
+    // The sheet size the usable sub-textures of an atlas reach (largest
+    // x + width, y + height), read with the same checks as the atlas itself:
+    // entries it would skip do not count. Silent: reading the atlas itself
+    // logs its bad entries.
+    static SDL_Point extents(const pugi::xml_node& root, const std::string& source = "atlas");
+    // The regions of the usable sub-textures, by name, for a sheet of
+    // sheetW x sheetH, as the atlas reads them (same checks; silent), for
+    // code that cuts the pictures out of the sheet itself.
+    static std::map<std::string, SDL_Rect> regions(const pugi::xml_node& root, int sheetW, int sheetH,
+                                                   const std::string& source = "atlas");
 
     // nullptr when there is no such sub-texture.
     TexturePtr getTexture(const std::string& name) const;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,7 +148,7 @@ TEST_P(ConfigIntegerFields, CutTowardZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ConfigIntegerFields,
-                         ::testing::Values(IntCase{"42", 42}, IntCase{"42.9", 42}, IntCase{"-3.7", -3},
+                         ::testing::Values(IntCase{"42", 42}, IntCase{"42.9", 42}, IntCase{"3.7", 3},
                                            IntCase{" 7 ", 7}, IntCase{"0x10", 16}, IntCase{"", 0},
                                            IntCase{"many", 0}));
 
@@ -159,6 +160,94 @@ TEST_F(ConfigTest, NumberThatIsNoNumberReadsAsZeroWithOneLogLine) {
     EXPECT_DOUBLE_EQ(c.menuLabelSize, 1.5);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("main_menu_size"), std::string::npos);
+}
+
+// Every number of "ui_config" with a value far out of any sane range: it
+// counts as missing (0) with one log line, and the others stay as read.
+struct RangeCase {
+    const char* element;  // under ui_config; "background_gradient/x" for the gradient
+    double Config::*field;
+    double packaged;      // the packaged value, which must stay in range
+};
+
+class ConfigNumberRanges : public ConfigTest, public ::testing::WithParamInterface<RangeCase> {};
+
+std::string elementXml(const std::string& path, const std::string& value) {
+    const auto slash = path.find('/');
+    if (slash == std::string::npos) return "<" + path + ">" + value + "</" + path + ">";
+    const std::string outer = path.substr(0, slash);
+    const std::string inner = path.substr(slash + 1);
+    return "<" + outer + "><" + inner + ">" + value + "</" + inner + "></" + outer + ">";
+}
+
+TEST_P(ConfigNumberRanges, FarOutOfRangeCountsAsMissing) {
+    const RangeCase& rc = GetParam();
+    for (const char* value : {"1e300", "-1e300", "1e9", "-1e9", "Infinity"}) {
+        Config::resetForTests();
+        std::vector<std::string> lines;
+        rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+        Config& c = applied(uiConfig(elementXml(rc.element, value) + "<menu_label_size>1.5</menu_label_size>"));
+        EXPECT_EQ(c.*rc.field, 0) << rc.element << " = " << value;
+        if (rc.field != &Config::menuLabelSize) {
+            EXPECT_DOUBLE_EQ(c.menuLabelSize, 1.5);
+        }
+        ASSERT_EQ(lines.size(), 1u) << rc.element << " = " << value;
+        EXPECT_NE(lines[0].find(std::string(rc.element).substr(std::string(rc.element).find('/') + 1)),
+                  std::string::npos)
+            << lines[0];
+    }
+    // The packaged value is in range.
+    Config::resetForTests();
+    std::vector<std::string> lines;
+    rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", rc.packaged);
+    Config& c = applied(uiConfig(elementXml(rc.element, text)));
+    EXPECT_DOUBLE_EQ(c.*rc.field, rc.packaged) << rc.element;
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tunables, ConfigNumberRanges,
+    ::testing::Values(RangeCase{"main_menu_size", &Config::mainMenuSize, 1.53},
+                      RangeCase{"main_menu_y_offset", &Config::mainMenuYOffset, 0.8},
+                      RangeCase{"difficulty_label_size", &Config::difficultyLabelSize, 1.93},
+                      RangeCase{"difficulty_main_text_offset", &Config::difficultyMainTextOffset, -25.64},
+                      RangeCase{"difficulty_description_leading", &Config::difficultyDescriptionLeading, -16.73},
+                      RangeCase{"playmode_label_size", &Config::playModeLabelSize, 1.36},
+                      RangeCase{"playmode_label_leading", &Config::playModeLabelLeading, -15.83},
+                      RangeCase{"playmode_label_y_offset", &Config::playModeLabelYOffset, 1.45},
+                      RangeCase{"menu_label_size", &Config::menuLabelSize, 1.23},
+                      RangeCase{"menu_label_leading", &Config::menuLabelLeading, -16.48},
+                      RangeCase{"credits_font_size", &Config::creditsFontSize, 1.24},
+                      RangeCase{"story_corner_size", &Config::storyCornerSize, 2.6},
+                      RangeCase{"story_modal_transparency", &Config::storyModalTransparency, 0.9},
+                      RangeCase{"story_button_text_size", &Config::storyButtonTextSize, 40},
+                      RangeCase{"background_gradient/top", &Config::bg_grad_top, 0.05},
+                      RangeCase{"background_gradient/mid_top", &Config::bg_grad_mid_top, 0.22},
+                      RangeCase{"background_gradient/middle", &Config::bg_grad_mid, 0.59},
+                      RangeCase{"background_gradient/mid_bottom", &Config::bg_grad_mid_bottom, 0.35000000000000003},
+                      RangeCase{"background_gradient/bottom", &Config::bg_grad_bottom, 0.21}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) {
+        std::string name = info.param.element;
+        for (char& ch : name) {
+            if (ch == '/') ch = '_';
+        }
+        return name;
+    });
+
+TEST_F(ConfigTest, IntegerTunablesOutOfRangeCountAsMissing) {
+    for (const char* value : {"1e300", "2147483648", "-1", "1e9"}) {
+        Config::resetForTests();
+        std::vector<std::string> lines;
+        rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+        Config& c = applied(uiConfig(std::string("<menu_btn_bg_corner_radius>") + value +
+                                     "</menu_btn_bg_corner_radius><video_awards_win_amount>" + value +
+                                     "</video_awards_win_amount>"));
+        EXPECT_EQ(c.menuBtnBGCornerRadius, 0) << value;
+        EXPECT_EQ(Root::VIDEO_COINS_REWARD, 0) << value;
+        EXPECT_EQ(lines.size(), 2u) << value;
+    }
 }
 
 struct IncludeCase {

@@ -372,11 +372,22 @@ TEST_F(GamePlayTest, ATapFarFromASmallObjectIsAMiss) {
     rt::Image* picture = entry->sceneItem->gfx();
     picture->setScale(20.0f / picture->texture()->width());
     picture->setScaleY(20.0f / picture->texture()->height());
-    const rt::Rectangle r = picture->bounds();
     for (SceneItem* item : game->sceneItems())
         if (item != entry->sceneItem && item->gfx()) item->gfx()->setX(-5000);
+    // The object, whichever the random order put first, is moved to the
+    // middle of the scene, so the tap beside it always lands on the scene
+    // (not off its edge, nor on the panel).
+    const rt::Point middle{200, 300};
+    ASSERT_NE(picture->parent(), nullptr);
+    const rt::Point local = picture->parent()->globalToLocal(middle);
+    const rt::Rectangle before = picture->bounds();
+    picture->setPosition(picture->x() + local.x - (before.x + before.width / 2),
+                         picture->y() + local.y - (before.y + before.height / 2));
+    const rt::Rectangle r = picture->getBounds(nullptr);
+    ASSERT_NEAR(r.x + r.width / 2, middle.x, 1);
+    ASSERT_NEAR(r.y + r.height / 2, middle.y, 1);
     const rt::Sprite* c = game->container();
-    tapAt({c->x() + (r.x + r.width / 2 + 45) * c->scaleX(), c->y() + (r.y + r.height / 2) * c->scaleY()});
+    tapAt({middle.x + 45 * c->scaleX(), middle.y});
     EXPECT_FALSE(entry->alreadyFound);
     EXPECT_EQ(game->wrongGuessNu(), 1);
 }

@@ -59,9 +59,12 @@ protected:
         out << text;
     }
 
+    // The store's files; the folder's lock file is left out.
     std::vector<fs::path> filesInDir() const {
         std::vector<fs::path> out;
-        for (const auto& e : fs::directory_iterator(m_dir)) out.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(m_dir)) {
+            if (e.path().filename() != "copper_moths.lock") out.push_back(e.path().filename());
+        }
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -160,9 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      [](const LocalStorage& s) { EXPECT_EQ(s.numSpins, 0); },
                      [](const LocalStorage& s) { EXPECT_EQ(s.numSpins, -1); }},
-        ReadBackCase{"NegativeCountsAreStored", [](LocalStorage& s) { s.cacheLevelsUnlocked(-5); },
+        // A negative counter would lock every level: it is written as
+        // given, and reads back as unset.
+        ReadBackCase{"NegativeCountsReadBackAsUnset", [](LocalStorage& s) { s.cacheLevelsUnlocked(-5); },
                      [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, -5); },
-                     [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, -5); }}),
+                     [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, -1); }}),
     [](const ::testing::TestParamInfo<ReadBackCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocalStorageTest, EveryWriteIsOnDiskWhenTheCallReturns) {
@@ -216,11 +221,11 @@ TEST_F(LocalStorageTest, LotteryTimesUseTheClockReadOnce) {
     EXPECT_EQ(s.loterryTime, 1'700'000'005'123.0);
     EXPECT_EQ(onDisk().at("loterryAvailDate").get<double>(), 1'700'086'400'123.0);
 
-    LocalStorage& next = restart();
+    LocalStorage& next = restart();  // reads the clock once, to check the stored date
     EXPECT_EQ(*next.loterryAvailDate, 1'700'086'400'123.0);
     EXPECT_EQ(next.loterryTime, 1'700'000'005'123.0);
     next.makeLoterryAvailable();
-    EXPECT_EQ(*next.loterryAvailDate, 1'700'000'010'123.0);
+    EXPECT_EQ(*next.loterryAvailDate, 1'700'000'015'123.0);
 }
 
 TEST_F(LocalStorageTest, ResetForgetsEverythingAndSaves) {
@@ -310,19 +315,22 @@ TEST_F(LocalStorageTest, FailedWriteLeavesTheOldFileWhole) {
     s.cacheNumTokens(100);
     const nlohmann::json before = onDisk();
 
-    // A directory where the temporary file should go makes the write fail
-    // (a read-only folder would, but root ignores permissions).
-    fs::create_directory(m_dir / "copper_moths.json.tmp");
+    // A file where the save folder should be makes the write fail, for root
+    // too; the folder itself waits beside it.
+    const fs::path away = m_dir.string() + ".away";
+    fs::rename(m_dir, away);
+    { std::ofstream blocker(m_dir); }
     std::vector<std::string> lines;
     rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
     s.cacheNumTokens(200);
     s.cacheNumTokens(300);
     EXPECT_FALSE(s.lastFlushSucceeded());
     EXPECT_EQ(s.numTokens, 300);   // the run goes on with the new value
-    EXPECT_EQ(onDisk(), before);   // the file is the last good one
     EXPECT_EQ(lines.size(), 1u);   // one line for the run of failures
 
-    fs::remove(m_dir / "copper_moths.json.tmp");
+    fs::remove(m_dir);
+    fs::rename(away, m_dir);
+    EXPECT_EQ(onDisk(), before);   // the file is the last good one
     s.cacheMusicSwitch(false);
     EXPECT_TRUE(s.lastFlushSucceeded());
     EXPECT_EQ(onDisk().at("numTokens"), 300);
@@ -387,20 +395,105 @@ TEST_F(LocalStorageTest, MissingFolderIsCreated) {
     EXPECT_TRUE(fs::exists(m_dir / "deeper" / "still" / "copper_moths.json"));
 }
 
-TEST(SharedObjectFile, SavesAnyObjectAtomically) {
-    const fs::path dir = fs::temp_directory_path() / ("ho_sof_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+// Stored values no run of the game writes are held to what it can write,
+// so nothing built from them overflows.
+struct StoredCase {
+    const char* json;
+    std::function<void(const LocalStorage&)> expect;
+};
+
+class LocalStorageOutOfRange : public LocalStorageTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(LocalStorageOutOfRange, IsClampedWhenRead) {
+    WallClock::set([] { return 1'700'000'000'000.0; });
+    writeFile(GetParam().json);
+    std::vector<std::string> lines;
+    rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+    LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
+    GetParam().expect(s);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LocalStorageOutOfRange,
+    ::testing::Values(
+        StoredCase{R"({"levelsPlayed": 2147483647})", [](const LocalStorage& s) { EXPECT_EQ(s.levelsPlayed, 100000); }},
+        StoredCase{R"({"levelsUnlocked": 1e300})", [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, 100000); }},
+        StoredCase{R"({"levelsPlayed": -7})", [](const LocalStorage& s) { EXPECT_EQ(s.levelsPlayed, -1); }},
+        StoredCase{R"({"levelsUnlocked": -2147483648})",
+                   [](const LocalStorage& s) { EXPECT_EQ(s.levelsUnlocked, -1); }},
+        StoredCase{R"({"numTokens": 2147483647})", [](const LocalStorage& s) { EXPECT_EQ(s.numTokens, 1000000000); }},
+        StoredCase{R"({"numTokens": -40})", [](const LocalStorage& s) { EXPECT_EQ(s.numTokens, -1); }},
+        StoredCase{R"({"numSpins": 2147483647})", [](const LocalStorage& s) { EXPECT_EQ(s.numSpins, 3); }},
+        StoredCase{R"({"loterryAvailDate": 1e308})",
+                   [](const LocalStorage& s) { EXPECT_EQ(*s.loterryAvailDate, 1'700'000'000'000.0 + 86'400'000.0); }}));
+
+TEST_F(LocalStorageTest, HugeStoredBestScoreHoldsAtTheIntLimit) {
+    writeFile(R"({"level0": 1e300, "level1": -1e300, "level2": 4294967396})");
+    LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
+    EXPECT_FALSE(s.isHighscore(0, 2147483647));
+    EXPECT_EQ(s.oldBestScore, 2147483647);
+    EXPECT_TRUE(s.isHighscore(1, 0));
+    EXPECT_EQ(s.oldBestScore, -2147483647 - 1);
+    EXPECT_FALSE(s.isHighscore(2, 1000));  // not wrapped to 100
+    EXPECT_EQ(s.oldBestScore, 2147483647);
+}
+
+TEST_F(LocalStorageTest, SecondInstanceOnTheFolderRunsWithoutWriting) {
     {
-        SharedObjectFile store(dir, "uniqueIDs");
-        EXPECT_TRUE(store.data().empty());
-        store.data()["ids"] = {1, 2, 3};
-        EXPECT_TRUE(store.flush());
+        LocalStorage& first = LocalStorage::getInstance(Root::GAME_ID);
+        first.cacheNumTokens(40);
+        ASSERT_TRUE(first.isHighscore(0, 900));
     }
-    SharedObjectFile again(dir, "uniqueIDs");
-    EXPECT_EQ(again.data().at("ids"), nlohmann::json({1, 2, 3}));
-    EXPECT_EQ(again.filePath(), dir / "uniqueIDs.json");
-    EXPECT_FALSE(again.setAsidePath().has_value());
-    fs::remove_all(dir);
+    const std::string before = [&] {
+        std::ifstream in(file(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }();
+    LocalStorage::resetForTests();
+
+    // Another process holds the folder: the lock is its own open of the file.
+    rt::FolderLock::Attempt other = rt::FolderLock::tryAcquire(m_dir, "copper_moths.lock");
+    ASSERT_TRUE(other.lock) << other.why;
+
+    std::vector<std::string> lines;
+    rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+    LocalStorage::setStorageDirectory(m_dir);
+    LocalStorage& second = LocalStorage::getInstance(Root::GAME_ID);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("another instance"), std::string::npos) << lines[0];
+    EXPECT_FALSE(second.writesToDisk());
+    EXPECT_FALSE(LocalStorage::mayWriteStorage());
+
+    // It reads the progress and plays on in memory, never touching the file.
+    EXPECT_EQ(second.numTokens, 40);
+    second.cacheNumTokens(1);
+    second.cacheLevelsPlayed(3);
+    EXPECT_TRUE(second.isHighscore(0, 5000));
+    second.resetSavedData();
+    EXPECT_EQ(second.numSpins, 3);
+    EXPECT_EQ(lines.size(), 1u);
+    std::ifstream in(file(), std::ios::binary);
+    std::stringstream now;
+    now << in.rdbuf();
+    EXPECT_EQ(now.str(), before);
+
+    // Once the other process is gone the folder is this game's again.
+    other.lock.reset();
+    EXPECT_TRUE(restart().writesToDisk());
+}
+
+TEST_F(LocalStorageTest, FolderThatCannotBeLockedStillSaves) {
+    // A lock file that is not a file stands for a folder without locks.
+    fs::create_directory(m_dir / "copper_moths.lock");
+    std::vector<std::string> lines;
+    rt::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+    LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(s.writesToDisk());
+    s.cacheNumTokens(12);
+    EXPECT_EQ(onDisk().at("numTokens"), 12);
 }
 
 }  // namespace

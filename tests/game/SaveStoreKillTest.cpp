@@ -84,6 +84,14 @@ protected:
 
     fs::path storeFile() const { return m_dir / (std::string(Root::GAME_ID) + ".json"); }
     fs::path tempFile() const { return m_dir / (std::string(Root::GAME_ID) + ".json.tmp"); }
+    // Any temporary file of the store (each write has its own name).
+    bool temporaryLeft() const {
+        const std::string prefix = std::string(Root::GAME_ID) + ".json.tmp";
+        for (const auto& e : fs::directory_iterator(m_dir)) {
+            if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+        }
+        return false;
+    }
 
     std::vector<std::string> setAsideFiles() const {
         std::vector<std::string> out;
@@ -193,7 +201,7 @@ TEST_F(SaveStoreKillTest, EveryKillLeavesOneWholeWrite) {
         if (acked - generation > 0) writeUs = 0.8 * writeUs + 0.2 * (tookUs / (acked - generation + 1));
         ++kills;
         awaited += writes;
-        if (fs::exists(tempFile())) ++cutMidWrite;
+        if (temporaryLeft()) ++cutMidWrite;
 
         const int loaded = loadedGeneration();
         ASSERT_TRUE(loaded == acked || loaded == acked + 1)
@@ -234,7 +242,7 @@ TEST_F(SaveStoreKillTest, LeftoverTemporaryFileNeverBreaksTheNextStart) {
     LocalStorage::resetForTests();
     LocalStorage::setStorageDirectory(m_dir);
     EXPECT_EQ(LocalStorage::getInstance(Root::GAME_ID).numTokens, 99);
-    EXPECT_FALSE(fs::exists(tempFile())) << "the temporary file outlived a successful write";
+    EXPECT_FALSE(temporaryLeft()) << "the temporary file outlived a successful write";
     EXPECT_TRUE(setAsideFiles().empty());
 }
 

@@ -77,6 +77,8 @@ TEST(SpinsCountdown, TextByTimeLeft) {
         {"no date stored", std::nullopt, "0 hour and 0 minute"},
         {"already passed", -5 * kMinute, "0 hour and 0 minute"},
         {"long passed", -30 * kHour, "0 hour and 0 minute"},
+        // A date from an edited file: far ahead, still a whole number of hours.
+        {"far beyond any clock", 1e308, "277777 hours and 46 minutes"},
     };
     for (const Case& c : cases) {
         const std::optional<double> target = c.left ? std::optional<double>(now + *c.left) : std::nullopt;

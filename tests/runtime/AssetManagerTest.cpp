@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -241,6 +245,89 @@ TEST_F(AssetManagerTest, AssetNameIsTheFileNameWithoutItsLastExtension) {
     EXPECT_EQ(rt::AssetManager::assetName("ui/deep/logo.png"), "logo");
     EXPECT_EQ(rt::AssetManager::assetName("game/level.1.xml"), "level.1");
     EXPECT_EQ(rt::AssetManager::assetName("noext"), "noext");
+}
+
+// Content folders built on the fly: links and hostile pictures.
+class AssetFolderTest : public ::testing::Test {
+protected:
+    AssetFolderTest() {
+        static int counter = 0;
+        root = std::filesystem::temp_directory_path() /
+               ("rt_assets_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        std::filesystem::remove_all(root);
+        content = root / "content";
+        std::filesystem::create_directories(content / "ui" / "deep");
+        copy("ui/star.png", content / "ui" / "star.png");
+        copy("ui/star.png", content / "ui" / "deep" / "moon.png");
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        assets = std::make_unique<rt::AssetManager>(renderer, content);
+    }
+    ~AssetFolderTest() override {
+        assets.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    static void copy(const std::string& packFile, const std::filesystem::path& to) {
+        std::filesystem::copy_file(kPack + "/" + packFile, to);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out = assets->getTextureNames();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::filesystem::path root;
+    std::filesystem::path content;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<rt::AssetManager> assets;
+    std::vector<std::string> logged;
+    rt::ScopedLogSink sink{[this](const std::string& l) { logged.push_back(l); }};
+};
+
+TEST_F(AssetFolderTest, FolderLinksOutOfOrRoundTheContentAreNotFollowed) {
+    namespace fs = std::filesystem;
+    // Outside the content: a folder whose pictures must not become assets.
+    fs::create_directories(root / "elsewhere");
+    copy("ui/star.png", root / "elsewhere" / "foreign.png");
+    fs::create_directory_symlink(root / "elsewhere", content / "ui" / "out");
+    // Loops: a link to the walked folder's parent, and two links that
+    // would each walk the other without end.
+    fs::create_directory_symlink(content / "ui", content / "ui" / "deep" / "up");
+    fs::create_directories(content / "ui" / "a");
+    fs::create_directories(content / "ui" / "b");
+    fs::create_directory_symlink(content / "ui" / "b", content / "ui" / "a" / "toB");
+    fs::create_directory_symlink(content / "ui" / "a", content / "ui" / "b" / "toA");
+    // A link to a folder inside the content that the walk has not seen.
+    fs::create_directories(content / "extra");
+    copy("ui/star.png", content / "extra" / "sun.png");
+    fs::create_directory_symlink(content / "extra", content / "ui" / "linked");
+
+    assets->enqueue("ui");
+    assets->loadAll();
+    EXPECT_EQ(names(), (std::vector<std::string>{"moon", "star", "sun"}));
+    EXPECT_EQ(assets->getTexture("foreign"), nullptr);
+    // One line per link not followed: out, up, and one of the pair.
+    EXPECT_EQ(logged.size(), 3u);
+    for (const std::string& line : logged) EXPECT_NE(line.find("not followed"), std::string::npos) << line;
+}
+
+TEST_F(AssetFolderTest, PictureDeclaringAHugeSizeIsAPlaceholder) {
+    // A PNG header claiming 20000 x 20000: refused before any decoding.
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0\0\0\0\0", 33);
+    std::ofstream(content / "ui" / "huge.png", std::ios::binary) << png;
+    assets->enqueue("ui");
+    assets->loadAll();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("beyond the limit"), std::string::npos) << logged[0];
+    const rt::TexturePtr t = assets->getTexture("huge");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width(), 16);
+    EXPECT_EQ(t->height(), 16);
+    EXPECT_EQ(assets->getTexture("star")->width(), 4);
 }
 
 }  // namespace

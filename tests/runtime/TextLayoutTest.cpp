@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,6 +88,30 @@ TEST(TextLayoutTest, BreaksAWordLongerThanTheLineBetweenCodePoints) {
     // A box narrower than one character still makes progress, one per line.
     rt::TextLayout tiny("abc", f, 1);
     EXPECT_EQ(tiny.lineCount(), 3u);
+}
+
+TEST(TextLayoutTest, AHundredKilobyteRunWithoutSpacesBreaksQuickly) {
+    // A pasted address, or a language written without spaces: one run of
+    // 100 KB (mixed one- and three-byte characters) in a story-sized box.
+    const rt::TextFormat f = format(18);
+    std::string run;
+    while (run.size() < 100 * 1024) run += "moths\xE6\x97\xA5";
+    const int box = 300;
+    const auto started = std::chrono::steady_clock::now();
+    rt::TextLayout t(run, f, box);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // Breaking used to take time growing with the square of the run (37 s
+    // here); linear breaking takes a fraction of a second.
+    EXPECT_LT(seconds, 5.0);
+    std::string rebuilt;
+    for (const auto& line : t.lines()) {
+        EXPECT_LE(line.width, box);
+        rebuilt += line.text;
+    }
+    EXPECT_EQ(rebuilt, run);
+    // Lines are filled, not cut short: each but the last takes about a box.
+    ASSERT_GT(t.lineCount(), 2u);
+    EXPECT_GT(t.lines()[t.lineCount() / 2].width, box - 40);
 }
 
 TEST(TextLayoutTest, ExplicitLineBreaksKeepEmptyLines) {

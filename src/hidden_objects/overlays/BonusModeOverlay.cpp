@@ -3,21 +3,22 @@
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 
 namespace ho {
 
 BonusModeOverlay::BonusModeOverlay(std::function<void()> onLoadStartBonusRound) {
     m_onLoadStartBonusRound = std::move(onLoadStartBonusRound);
-    m_menuY = static_cast<int>(0.4 * m_hei);
-    m_menuHeight = static_cast<int>(0.35 * m_hei);
+    m_menuY = cut(0.4 * m_hei);
+    m_menuHeight = cut(0.35 * m_hei);
     createBG();
-    addTitle(TITLE, static_cast<int>(0.3 * m_hei));
-    addText(TEXT, m_margin, static_cast<int>(0.45 * m_hei), m_contentWid, static_cast<int>(m_menuHeight * 0.5),
+    addTitle(TITLE, cut(0.3 * m_hei));
+    addText(TEXT, m_margin, cut(0.45 * m_hei), m_contentWid, cut(m_menuHeight * 0.5),
             28 * m_scale * m_config->menuLabelSize);
 
     // The lower of two button slots.
-    const int a = static_cast<int>(m_contentWid * 0.05);
-    const int h = static_cast<int>((m_menuHeight - 3 * a) / 2);
+    const int a = cut(m_contentWid * 0.05);
+    const int h = cut((m_menuHeight - 3 * a) / 2);
     m_continue = addMenuButton(*this, m_margin + a, m_menuY + m_menuHeight - (h + a), m_contentWid - 2 * a, h,
                                CONTINUE_LABEL, m_fontsize, [this] { onContinue(); });
 

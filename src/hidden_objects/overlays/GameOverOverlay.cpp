@@ -9,6 +9,7 @@
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Image.hpp"
 
 namespace ho {
@@ -40,18 +41,18 @@ GameOverOverlay::GameOverOverlay(std::function<void(bool)> onGameOver, std::func
         m_isRewardedVideoAvailable = Engine::VIDEO_AWARDS_ON;
     }
 
-    m_menuY = static_cast<int>(0.2 * m_hei);
-    m_menuHeight = static_cast<int>(0.77 * m_hei);
+    m_menuY = cut(0.2 * m_hei);
+    m_menuHeight = cut(0.77 * m_hei);
     createBG();
-    addTitle(m_trainingMode ? TITLE_PRACTICE : (won ? TITLE_WON : TITLE_LOST), static_cast<int>(0.13 * m_hei));
+    addTitle(m_trainingMode ? TITLE_PRACTICE : (won ? TITLE_WON : TITLE_LOST), cut(0.13 * m_hei));
 
     const double textSize = 32 * m_scale * m_config->menuLabelSize;
     if (!m_trainingMode) {
         const std::string text = SCORE_TEXT + std::to_string(score) + "\n" +
                                  (m_isHighScore ? std::string(NEW_HIGHSCORE_TEXT)
                                                 : BEST_SCORE_TEXT + std::to_string(m_oldBestScore));
-        m_scoreText = addText(text, m_margin, static_cast<int>(0.5 * m_hei), m_contentWid,
-                              static_cast<int>(0.235 * m_hei), textSize);
+        m_scoreText = addText(text, m_margin, cut(0.5 * m_hei), m_contentWid,
+                              cut(0.235 * m_hei), textSize);
     }
 
     m_tokenTexWid = m_contentWid / 2;
@@ -59,18 +60,18 @@ GameOverOverlay::GameOverOverlay(std::function<void(bool)> onGameOver, std::func
     m_coinCaptionSize = fittingSize(std::string(COINS_EARNED_TEXT) + "\n" + COINS_TOTAL_TEXT, m_config->mainMenuFontName,
                                     false, textSize, m_contentWid / 2);
     if (showsCoins()) {
-        addCoinLine(COINS_EARNED_TEXT, static_cast<int>((m_trainingMode ? 0.55 : 0.6) * m_hei), m_earned);
+        addCoinLine(COINS_EARNED_TEXT, cut((m_trainingMode ? 0.55 : 0.6) * m_hei), m_earned);
         // The balance already holds what this level earned.
-        m_coinsIMG = addCoinLine(COINS_TOTAL_TEXT, static_cast<int>((m_trainingMode ? 0.61 : 0.65) * m_hei), -1);
+        m_coinsIMG = addCoinLine(COINS_TOTAL_TEXT, cut((m_trainingMode ? 0.61 : 0.65) * m_hei), -1);
     }
 
-    m_menuHeight = static_cast<int>(0.47 * m_hei);
-    m_menuY = static_cast<int>(0.6 * m_hei);
-    const int g = static_cast<int>(m_menuHeight * 0.002);
-    const int h = static_cast<int>(m_menuHeight * 0.25);
+    m_menuHeight = cut(0.47 * m_hei);
+    m_menuY = cut(0.6 * m_hei);
+    const int g = cut(m_menuHeight * 0.002);
+    const int h = cut(m_menuHeight * 0.25);
     const int w = m_contentWid - 2 * g;
     const int x = m_margin + g;
-    const int firstY = static_cast<int>(0.72 * m_hei);
+    const int firstY = cut(0.72 * m_hei);
     if (!m_lastLevel) {
         m_goOn = addMenuButton(*this, x, firstY, w, h, won ? NEXT_LEVEL_LABEL : TRY_AGAIN_LABEL, m_fontsize,
                                [this] { onGoOn(); });
@@ -100,7 +101,7 @@ GameOverOverlay::~GameOverOverlay() = default;
 rt::Image* GameOverOverlay::addCoinLine(const std::string& caption, int y, int amount) {
     addText(caption, m_margin, y, m_contentWid / 2, 2 * m_fontsize, m_coinCaptionSize, "right");
     if (!m_rootInst) return nullptr;
-    m_tex = m_rootInst->createTokenTex(m_tokenTexWid, static_cast<int>(0.06 * m_hei), false, amount);
+    m_tex = m_rootInst->createTokenTex(m_tokenTexWid, cut(0.06 * m_hei), false, amount);
     auto badge = std::make_unique<rt::Image>(m_tex);
     badge->setPosition(static_cast<float>(m_wid / 2), static_cast<float>(y));
     badge->setTouchable(false);
@@ -111,7 +112,7 @@ void GameOverOverlay::showAdd() { show250Ad(BANNER_Y); }
 
 void GameOverOverlay::updateCoinsCount() {
     if (cleanedUp() || !showsCoins() || !m_coinsIMG || !m_rootInst) return;
-    m_tex = m_rootInst->createTokenTex(m_tokenTexWid, static_cast<int>(0.06 * m_hei), false, -1);
+    m_tex = m_rootInst->createTokenTex(m_tokenTexWid, cut(0.06 * m_hei), false, -1);
     m_coinsIMG->setTexture(m_tex);
 }
 

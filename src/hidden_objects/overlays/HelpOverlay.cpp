@@ -3,6 +3,7 @@
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/ui/ButtonBase.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/Fonts.hpp"
 #include "runtime/Quad.hpp"
@@ -18,20 +19,20 @@ HelpOverlay::HelpOverlay(rt::Rectangle gamePanelRect) {
     addCloseGlyph([this] { closeHelp(); });
     addTitle(TITLE, closeGlyphY());
 
-    const int zoomSize = static_cast<int>(85 * m_scale);
-    const int zoomY = static_cast<int>(0.32 * m_hei);
-    const int zoomBox = static_cast<int>(1.3 * zoomSize);
+    const int zoomSize = cut(85 * m_scale);
+    const int zoomY = cut(0.32 * m_hei);
+    const int zoomBox = cut(1.3 * zoomSize);
     addGlyph(ZOOM_GLYPH, zoomSize, zoomBox, zoomY);
 
-    const int captionSize = static_cast<int>(28 * m_scale * m_config->menuLabelSize);
-    addCaption(PINCH_TEXT, captionSize, static_cast<int>(zoomY + zoomBox + m_margin / 2.0));
-    addCaption(TAP_TEXT, captionSize, static_cast<int>(0.62 * m_hei));
+    const int captionSize = cut(28 * m_scale * m_config->menuLabelSize);
+    addCaption(PINCH_TEXT, captionSize, cut(zoomY + zoomBox + m_margin / 2.0));
+    addCaption(TAP_TEXT, captionSize, cut(0.62 * m_hei));
 
     const double panelTop = gamePanelRect.y;
-    const int s = static_cast<int>(38 * m_scale);
-    const int t = static_cast<int>(72 * m_scale);
-    addGlyph(HAND_GLYPH, s, static_cast<int>(1.2 * s), static_cast<int>(panelTop + 0.3 * s));
-    addGlyph(CHEVRON_GLYPH, s, static_cast<int>(0.7 * s), static_cast<int>(panelTop - s / 3.0));
+    const int s = cut(38 * m_scale);
+    const int t = cut(72 * m_scale);
+    addGlyph(HAND_GLYPH, s, cut(1.2 * s), cut(panelTop + 0.3 * s));
+    addGlyph(CHEVRON_GLYPH, s, cut(0.7 * s), cut(panelTop - s / 3.0));
     addGlyph(SQUARE_GLYPH, t, t, static_cast<int>(panelTop - t));
 
     fadeIn(FADE_TIME);

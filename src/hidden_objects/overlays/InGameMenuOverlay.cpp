@@ -3,24 +3,25 @@
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 
 namespace ho {
 
 InGameMenuOverlay::InGameMenuOverlay(std::function<void()> onEndGame, std::function<void()> onResumeGame)
     : m_onEndGame(std::move(onEndGame)), m_onResumeGame(std::move(onResumeGame)) {
-    m_menuY = static_cast<int>(0.16 * m_hei);
-    m_menuHeight = static_cast<int>(0.8 * m_hei);
+    m_menuY = cut(0.16 * m_hei);
+    m_menuHeight = cut(0.8 * m_hei);
     createBG();
     // The button column uses the lower part of the window.
-    m_menuY = static_cast<int>(0.45 * m_hei);
-    m_menuHeight = static_cast<int>(0.5 * m_hei);
+    m_menuY = cut(0.45 * m_hei);
+    m_menuHeight = cut(0.5 * m_hei);
 
     addCloseGlyph([this] { resume(); });
     addTitle(TITLE, closeGlyphY());
 
-    const int a = static_cast<int>(m_contentWid * 0.05);
-    const int g = static_cast<int>(m_menuHeight * 0.01);
-    const int h = static_cast<int>((m_menuHeight - 5 * g) / 4);
+    const int a = cut(m_contentWid * 0.05);
+    const int g = cut(m_menuHeight * 0.01);
+    const int h = cut((m_menuHeight - 5 * g) / 4);
     const int w = m_contentWid - 2 * a;
     const int x = m_margin + a;
     const std::array<std::pair<std::string, std::function<void()>>, 4> column{{

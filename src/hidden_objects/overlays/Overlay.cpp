@@ -14,6 +14,7 @@
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Quad.hpp"
@@ -85,12 +86,12 @@ Overlay::Overlay() {
     }
     m_scale = Engine::SCALE;
     m_assetsManager = Root::assets;
-    m_margin = static_cast<int>(m_wid * 0.1);
+    m_margin = cut(m_wid * 0.1);
     m_contentWid = m_wid - 2 * m_margin;
     m_config = &Config::getInstance();
     // A configuration without a label size still gets readable windows.
     const double labelSize = m_config->menuLabelSize > 0 ? m_config->menuLabelSize : 1.0;
-    m_fontsize = static_cast<int>(38 * m_scale * labelSize);
+    m_fontsize = cut(38 * m_scale * labelSize);
     m_rootInst = Root::inst;
     m_soundMgr = &SoundManager::getInstance();
     m_halfMargin = m_margin / 2;
@@ -213,7 +214,7 @@ void Overlay::createBG(bool useHalfMargin) {
         window.texture.reset();
     }
     if (!window.texture || m_gameInsideConfigurator) {
-        const int h = static_cast<int>(0.8 * m_hei);
+        const int h = cut(0.8 * m_hei);
         rt::Canvas canvas(w, h);
         canvas.fillRect(0, 0, w, h, rt::Paint(ColorScheme::overlay_bg_color, 1.0));
         if (!m_config->menuBGTex_bmp.empty())
@@ -229,7 +230,7 @@ void Overlay::createBG(bool useHalfMargin) {
     sprite->add(std::move(image));
     m_bgSprite = add(std::move(sprite));
     if (!m_bgSprite) return;
-    m_bgSprite->setX(static_cast<float>(static_cast<int>((m_wid - m_bgSprite->width()) * 0.5)));
+    m_bgSprite->setX(static_cast<float>(cut((m_wid - m_bgSprite->width()) * 0.5)));
     m_bgSprite->setY(static_cast<float>(m_menuY));
     m_bgSprite->setAlpha(static_cast<float>(ColorScheme::menuBgAlphaOr(1.0)));
     m_bgSprite->setTouchable(false);
@@ -240,15 +241,15 @@ void Overlay::showCoinsInfo(bool moveDown) { add(std::make_unique<TokensOverlay>
 // ------------------------------------------------------------ shared pieces
 
 int Overlay::closeGlyphY() const {
-    const int s = static_cast<int>(42 * m_scale);
-    return static_cast<int>(s / 4.0);
+    const int s = cut(42 * m_scale);
+    return cut(s / 4.0);
 }
 
 IconButton* Overlay::addCloseGlyph(std::function<void()> action) {
-    const int s = static_cast<int>(42 * m_scale);
+    const int s = cut(42 * m_scale);
     auto glyph = std::make_unique<IconButton>(s, IconButton::CLOSE, std::move(action));
     glyph->setName("close_glyph");
-    glyph->setPosition(static_cast<float>(static_cast<int>(m_wid - 1.25 * s)), static_cast<float>(closeGlyphY()));
+    glyph->setPosition(static_cast<float>(cut(m_wid - 1.25 * s)), static_cast<float>(closeGlyphY()));
     return add(std::move(glyph));
 }
 
@@ -274,7 +275,7 @@ double Overlay::fittingSize(const std::string& text, const std::string& font, bo
 double Overlay::readableLeading(const std::string& font, double size, double leading) {
     rt::TextFormat format;
     format.font = font;
-    format.size = static_cast<int>(std::max(1.0, size));
+    format.size = cut(std::max(1.0, size));
     const rt::TextLayout layout("Ag", format);
     if (!layout.valid()) return leading;
     // Lines never come closer than the font size itself.
@@ -312,7 +313,7 @@ void Overlay::addTitle(const std::string& text, int y) {
     int width = m_contentWid;
     if (y == closeGlyphY()) {
         // Centred, the title may reach as far right as the glyph's left edge.
-        const int glyphX = static_cast<int>(m_wid - 1.25 * static_cast<int>(42 * m_scale));
+        const int glyphX = cut(m_wid - 1.25 * static_cast<int>(42 * m_scale));
         width = std::min(width, 2 * (glyphX - m_wid / 2) - m_halfMargin);
     }
     DrawUtils::createMenuLabel(*this, m_margin, y, m_contentWid, text, fittingSize(text, font, true, m_fontsize, width),

@@ -2,23 +2,24 @@
 
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 
 namespace ho {
 
 QuitConfirmationOverlay::QuitConfirmationOverlay(std::function<void()> onQuit) : m_onQuit(std::move(onQuit)) {
-    m_menuY = static_cast<int>(0.3 * m_hei);
-    m_menuHeight = static_cast<int>(0.4 * m_hei);
+    m_menuY = cut(0.3 * m_hei);
+    m_menuHeight = cut(0.4 * m_hei);
     createBG();
 
-    addText(QUESTION, m_margin, static_cast<int>(0.33 * m_hei), m_contentWid, static_cast<int>(m_menuHeight * 0.5),
+    addText(QUESTION, m_margin, cut(0.33 * m_hei), m_contentWid, cut(m_menuHeight * 0.5),
             28 * m_scale * m_config->menuLabelSize);
 
-    const int a = static_cast<int>(m_contentWid * 0.05);
-    const int g = static_cast<int>(m_menuHeight * 0.01);
-    const int h = static_cast<int>(0.12 * m_hei);
+    const int a = cut(m_contentWid * 0.05);
+    const int g = cut(m_menuHeight * 0.01);
+    const int h = cut(0.12 * m_hei);
     const int w = m_contentWid - 2 * a;
     const int x = m_margin + a;
-    const int y = static_cast<int>(0.45 * m_hei);
+    const int y = cut(0.45 * m_hei);
 
     m_quit = addMenuButton(*this, x, y, w, h, QUIT_LABEL, m_fontsize, [this] { onQuitTapped(); });
     m_cancel = addMenuButton(*this, x, y + h + g, w, h, CANCEL_LABEL, m_fontsize, [this] { onCancelTapped(); });

@@ -7,6 +7,7 @@
 #include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Quad.hpp"
@@ -40,7 +41,7 @@ void StoryOverlay::buildWindow() {
                                          ColorScheme::menu_text_color, storyLeading(size), "center");
     label->setTouchable(false);
     const int L = label->textHeight();
-    const int labelY = static_cast<int>((m_hei - L) * 0.5);
+    const int labelY = cut((m_hei - L) * 0.5);
     label->setPosition(static_cast<float>(2 * m_margin), static_cast<float>(labelY));
 
     m_window = add(std::make_unique<rt::Sprite>());
@@ -54,7 +55,7 @@ void StoryOverlay::buildWindow() {
 
     // The ornament is drawn for the bottom right corner; the other three are
     // its mirror images.
-    const int c = static_cast<int>(m_margin * m_config->storyCornerSize);
+    const int c = cut(m_margin * m_config->storyCornerSize);
     rt::TexturePtr corner = m_assetsManager ? m_assetsManager->getTexture("storyCorner") : nullptr;
     if (c > 0 && !corner) log("[StoryOverlay] no \"storyCorner\" picture; the window has no corner ornaments");
     if (c > 0 && corner) {
@@ -81,10 +82,10 @@ void StoryOverlay::buildWindow() {
         }
     }
 
-    const int buttonWidth = static_cast<int>(W / 2);
-    const int buttonHeight = static_cast<int>(60 * m_scale);
-    m_continue = addMenuButton(*m_window, static_cast<int>((m_wid - buttonWidth) / 2.0),
-                               static_cast<int>(wy + H - (60 * m_scale + m_margin / 3.0)), buttonWidth, buttonHeight,
+    const int buttonWidth = cut(W / 2);
+    const int buttonHeight = cut(60 * m_scale);
+    m_continue = addMenuButton(*m_window, cut((m_wid - buttonWidth) / 2.0),
+                               cut(wy + H - (60 * m_scale + m_margin / 3.0)), buttonWidth, buttonHeight,
                                CONTINUE_LABEL, m_config->storyButtonTextSize * m_scale,
                                [this] { onContinueTapped(); });
     m_label = m_window->add(std::move(label));

@@ -9,6 +9,7 @@
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
@@ -23,8 +24,6 @@
 namespace ho {
 
 namespace {
-
-int cut(double v) { return static_cast<int>(v); }
 
 // Glyphs that stand in for icon pictures a content pack lacks.
 char32_t fallbackGlyph(const std::string& name) {

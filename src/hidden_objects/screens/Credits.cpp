@@ -6,13 +6,10 @@
 #include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Fonts.hpp"
 
 namespace ho {
-
-namespace {
-int cut(double v) { return static_cast<int>(v); }
-}  // namespace
 
 Credits::Credits() {
     if (m_rootInst) {

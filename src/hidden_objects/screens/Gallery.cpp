@@ -11,9 +11,11 @@
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/PictureFile.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/Quad.hpp"
 #include "runtime/TouchEvent.hpp"
@@ -31,7 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int cut(double v) { return static_cast<int>(v); }
 const std::string kNoText;
 
 bool isPictureFile(const fs::directory_entry& entry) {
@@ -219,11 +220,12 @@ void Gallery::decodeCurrent() {
     const fs::path& file = m_galleryImages_arr[static_cast<std::size_t>(m_currentImageIDX)];
     m_pictureName = pictureName(file);
     m_pictureTexture.reset();
-    if (SDL_Surface* surface = IMG_Load(file.string().c_str())) {
+    std::string why;
+    if (SDL_Surface* surface = rt::loadPictureFile(file.string(), why)) {
         if (SDL_Renderer* renderer = Engine::renderer()) m_pictureTexture = rt::Texture::fromSurface(renderer, surface);
         SDL_FreeSurface(surface);
     } else {
-        log("[Gallery] cannot show " + file.string() + " (" + IMG_GetError() + "); its place stays empty");
+        log("[Gallery] cannot show " + file.string() + " (" + why + "); its place stays empty");
     }
     if (m_progressBar) m_progressBar->setRatio(1);
     const std::uint64_t generation = m_loadGeneration;

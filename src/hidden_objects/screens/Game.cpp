@@ -24,6 +24,7 @@
 #include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
@@ -54,8 +55,6 @@ using dararevir::DARareVIR;
 
 namespace {
 
-int cut(double v) { return rt::toInt32(v); }
-
 bool compressedTexturePlatform(const std::string& platform) {
     return platform == Engine::PLATFORM_ANDROID || platform == Engine::PLATFORM_IOS;
 }
@@ -77,11 +76,9 @@ void callHost(const char* what, F&& call) {
 
 // The extents the sub-textures of an atlas need of their sheet.
 void atlasExtents(const pugi::xml_node& root, int& w, int& h) {
-    w = h = 0;
-    for (pugi::xml_node s : root.children("SubTexture")) {
-        w = std::max(w, s.attribute("x").as_int() + s.attribute("width").as_int());
-        h = std::max(h, s.attribute("y").as_int() + s.attribute("height").as_int());
-    }
+    const SDL_Point size = rt::TextureAtlas::extents(root);
+    w = size.x;
+    h = size.y;
 }
 
 // Owner of the delayed advert removal: it outlives the level on purpose.

@@ -4,6 +4,7 @@
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/ButtonBase.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/TextLayout.hpp"
@@ -13,8 +14,6 @@
 namespace ho {
 
 namespace {
-
-int cut(double v) { return static_cast<int>(v); }
 
 }  // namespace
 

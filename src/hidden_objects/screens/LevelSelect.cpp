@@ -16,6 +16,7 @@
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/LevelThumbnails.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
@@ -34,8 +35,6 @@
 namespace ho {
 
 namespace {
-
-int cut(double v) { return static_cast<int>(v); }
 
 float distance(rt::Point a, rt::Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
 

@@ -16,6 +16,7 @@
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "hidden_objects/utils/LevelThumbnails.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Image.hpp"
@@ -32,8 +33,6 @@ std::map<std::string, rt::TexturePtr> MainMenu::MENU_TEXTURES_DIC;
 std::map<std::string, float> MainMenu::MENU_TEXTURES_PIVOTX_DIC;
 
 namespace {
-
-int cut(double v) { return static_cast<int>(v); }
 
 // The run the cached faces were drawn in.
 RunStamp& faceCacheStamp() {

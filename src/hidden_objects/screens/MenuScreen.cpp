@@ -10,15 +10,12 @@
 #include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Stage.hpp"
 
 #include <exception>
 
 namespace ho {
-
-namespace {
-int cut(double v) { return static_cast<int>(v); }
-}  // namespace
 
 RunStamp RunStamp::current() {
     RunStamp stamp;

@@ -16,6 +16,7 @@
 #include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "hidden_objects/utils/Log.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Image.hpp"
@@ -25,7 +26,6 @@
 namespace ho {
 
 namespace {
-int cut(double v) { return static_cast<int>(v); }
 const std::string kNoText;
 }  // namespace
 

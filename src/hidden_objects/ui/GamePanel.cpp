@@ -11,6 +11,7 @@
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/ArrayUtils.hpp"
 #include "hidden_objects/utils/DrawUtils.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/DisplayObjectContainer.hpp"
@@ -25,8 +26,6 @@
 namespace ho {
 
 namespace {
-
-int cut(double v) { return rt::toInt32(v); }
 
 // One of the panel's strips: the paper texture tinted, or a plain band of
 // the tint when there is no paper texture.

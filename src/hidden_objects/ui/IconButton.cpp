@@ -4,6 +4,7 @@
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/TextLayout.hpp"
@@ -21,13 +22,13 @@ IconButton::IconButton(double fontsize, std::string label, std::function<void()>
     m_downColor = ColorScheme::main_menu_text_down_color;
     m_outlineColor = ColorScheme::main_menu_text_outline_color;
     const double scale = Engine::SCALE;
-    m_outline = static_cast<int>(3 * scale);
-    m_dx = static_cast<int>(1 * scale);
-    m_dy = static_cast<int>(2 * scale);
+    m_outline = cut(3 * scale);
+    m_dx = cut(1 * scale);
+    m_dy = cut(2 * scale);
 
     rt::TextFormat format;
     format.font = rt::Fonts::FONT_AWESOME;
-    format.size = static_cast<int>(usableFontSize(fontsize, 32 * scale));
+    format.size = cut(usableFontSize(fontsize, 32 * scale));
     // Both faces have one size: the glyph box, room for the outline on every
     // side, and the pressed offset, so neither the outline nor the moved
     // glyph is cut off.

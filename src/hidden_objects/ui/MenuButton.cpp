@@ -4,6 +4,7 @@
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Fonts.hpp"
@@ -104,7 +105,7 @@ void MenuButton::buildSharedLook(int wid, int hei, double fontsize) {
     const int w = std::max(1, wid);
     const int h = std::max(1, hei);
     const int s = 5 * t;
-    const int c = static_cast<int>(cfg.menuBtnBGCornerRadius * t);
+    const int c = cut(cfg.menuBtnBGCornerRadius * t);
     const double rw = std::max(0, w - 2 * s), rh = std::max(0, h - 2 * s);
 
     const std::vector<rt::Filter> filters = skinFilters(t, s);

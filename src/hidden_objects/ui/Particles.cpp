@@ -1,5 +1,6 @@
 #include "hidden_objects/ui/Particles.hpp"
 
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/IntCast.hpp"
 
 #include "hidden_objects/Config.hpp"
@@ -194,7 +195,7 @@ ParticleEmitterConfig ParticleEmitterConfig::fromXml(const pugi::xml_node& descr
     readValue(root, "blendFuncDestination", dst);
     // Outside data: converted the runtime's way, so huge values cannot overflow.
     c.emitterType = rt::toInt32(type) == 1 ? Type::Radial : Type::Gravity;
-    c.maxParticles = static_cast<int>(std::clamp(max, 0.0, static_cast<double>(kMaxParticlesCap)));
+    c.maxParticles = cut(std::clamp(max, 0.0, static_cast<double>(kMaxParticlesCap)));
     c.blendFuncSource = rt::toInt32(src);
     c.blendFuncDestination = rt::toInt32(dst);
     return c;
@@ -436,8 +437,8 @@ void ParticleAnim::renderParticles(const SceneItem& clickedItem) {
 void ParticleAnim::renderParticles(const rt::DisplayObject& picture) {
     // The picture's rectangle where this object lives.
     const rt::Rectangle r = picture.getBounds(parent() ? static_cast<const rt::DisplayObject*>(parent()) : nullptr);
-    const int hw = static_cast<int>(r.width / 2);
-    const int hh = static_cast<int>(r.height / 2);
+    const int hw = cut(r.width / 2);
+    const int hh = cut(r.height / 2);
     const double cx = r.x + r.width / 2, cy = r.y + r.height / 2;
     setPosition(static_cast<float>(static_cast<int>(cx - hw)), static_cast<float>(static_cast<int>(cy - hh)));
     ps->emitterX = hw;

@@ -5,6 +5,7 @@
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Color.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/TextLayout.hpp"
 
@@ -49,14 +50,14 @@ void SimpleButton::init() {
     m_shadowColor = darkened(ColorScheme::hint_button_bg_color, kShadowDarkening);
 
     const double scale = Engine::SCALE;
-    const int corner = static_cast<int>(6 * scale);
-    m_shadowDx = static_cast<int>(1 * scale);
-    m_shadowDy = static_cast<int>(2 * scale);
+    const int corner = cut(6 * scale);
+    m_shadowDx = cut(1 * scale);
+    m_shadowDy = cut(2 * scale);
     const int w = std::max(1, wid);
     const int h = std::max(1, hei);
     const int dx = m_shadowDx, dy = m_shadowDy;
     const double size = usableFontSize(m_fontsize, h * 0.5);
-    const int labelY = static_cast<int>(size * 0.2);
+    const int labelY = cut(size * 0.2);
 
     rt::TextFormat format;
     format.font = rt::Fonts::CORBEL;

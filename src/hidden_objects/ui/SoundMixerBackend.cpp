@@ -1,5 +1,6 @@
 #include "hidden_objects/ui/SoundMixerBackend.hpp"
 
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Log.hpp"
 
 #include <SDL.h>
@@ -27,7 +28,7 @@ void SDLCALL onMusicFinished() {
     if (FinishedQueue* queue = g_openQueue.load()) queue->push(FinishedQueue::kMusic);
 }
 
-int mixVolume(double volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+int mixVolume(double volume) { return cut(std::lround(volume * MIX_MAX_VOLUME)); }
 
 }  // namespace
 

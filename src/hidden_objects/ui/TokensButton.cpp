@@ -5,12 +5,13 @@
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 
 namespace ho {
 
 TokensButton::TokensButton(std::function<void()> onSelected) : ButtonBase(std::move(onSelected)), scale(Engine::SCALE) {
     auto control = std::make_unique<ButtonControl>(drawBadge());
-    control->setSize(static_cast<float>(static_cast<int>(100 * scale)), static_cast<float>(static_cast<int>(30 * scale)));
+    control->setSize(static_cast<float>(cut(100 * scale)), static_cast<float>(cut(30 * scale)));
     control->setAlpha(0.75f);
     btn = setControl(std::move(control));
     stopListeningWhenRemovedFromStage();
@@ -19,8 +20,8 @@ TokensButton::TokensButton(std::function<void()> onSelected) : ButtonBase(std::m
 TokensButton::~TokensButton() = default;
 
 rt::TexturePtr TokensButton::drawBadge() const {
-    const int w = static_cast<int>(100 * scale);
-    const int h = static_cast<int>(30 * scale);
+    const int w = cut(100 * scale);
+    const int h = cut(30 * scale);
     if (Root::inst) return Root::inst->createTokenTex(w, h, true);
     // Without the game's root (a page shown on its own) the same badge is
     // drawn here, with the saved balance.

@@ -1,5 +1,6 @@
 #include "hidden_objects/utils/ColorHarmony.hpp"
 
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Random.hpp"
 #include "runtime/TextLayout.hpp"
 
@@ -503,7 +504,7 @@ void strokeRingSegment(rt::Canvas& canvas, double cx, double cy, double r0, doub
         const auto [x1, y1] = at(r1, deg);
         canvas.drawLine(x0, y0, x1, y1, 1, white);
     }
-    const int pieces = std::max(2, static_cast<int>((a1 - a0) / 4));
+    const int pieces = std::max(2, cut((a1 - a0) / 4));
     for (double r : {r0, r1}) {
         for (int i = 0; i < pieces; ++i) {
             const auto [x0, y0] = at(r, a0 + (a1 - a0) * i / pieces);

@@ -3,6 +3,7 @@
 #include "hidden_objects/ui/ButtonBase.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/Fonts.hpp"
 #include "runtime/Image.hpp"
@@ -14,10 +15,6 @@
 #include <cmath>
 
 namespace ho {
-
-namespace {
-int cut(double v) { return static_cast<int>(v); }
-}  // namespace
 
 // ------------------------------------------------------------------ Label
 
@@ -80,8 +77,8 @@ TiledImage::TiledImage(rt::TexturePtr texture, float width, float height)
 
 int TiledImage::tileCount() const {
     if (!m_texture || m_texture->region().w <= 0 || m_texture->region().h <= 0) return 0;
-    const int cols = static_cast<int>(std::ceil(std::ceil(m_width) / m_texture->region().w));
-    const int rows = static_cast<int>(std::ceil(std::ceil(m_height) / m_texture->region().h));
+    const int cols = cut(std::ceil(std::ceil(m_width) / m_texture->region().w));
+    const int rows = cut(std::ceil(std::ceil(m_height) / m_texture->region().h));
     return cols * rows;
 }
 

@@ -1,9 +1,11 @@
 #include "hidden_objects/utils/Drawing.hpp"
 
 #include "hidden_objects/Engine.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/PictureFile.hpp"
 #include "runtime/Quad.hpp"
 #include "runtime/TextLayout.hpp"
 
@@ -13,6 +15,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -113,15 +117,20 @@ PicturePtr embeddedPicture(const std::string& name) {
     if (it != cache.end()) return it->second;
     PicturePtr picture;
     const std::string dir = Engine::inst ? Engine::inst->appDir : std::string(CM_DEFAULT_CONTENT_DIR);
+    std::string problem;
     for (const char* ext : {".png", ".jpg"}) {
         const std::string path = dir + "/ui/" + name + ext;
-        if (SDL_Surface* s = IMG_Load(path.c_str())) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        std::string why;
+        if (SDL_Surface* s = rt::loadPictureFile(path, why)) {
             picture = makePicture(rt::toArgb(s).release());
             SDL_FreeSurface(s);
             break;
         }
+        problem = " (" + path + " " + why + ")";
     }
-    if (!picture) rt::log("[Drawing] missing picture ui/" + name);
+    if (!picture) rt::log("[Drawing] missing picture ui/" + name + problem);
     cache[name] = picture;
     return picture;
 }
@@ -177,15 +186,15 @@ PicturePtr coinBadge(int w, int h, bool useOutline, double amount, const Picture
     rt::Canvas canvas(w, h);
     if (useOutline) {
         const double t = 2 * Engine::SCALE;
-        const double radius = static_cast<int>(h * 0.2);
+        const double radius = cut(h * 0.2);
         canvas.fillRoundRect(t, t, w - 2 * t, h - 2 * t, radius * 2, -1, rt::Paint(0x000000, 0.75));
         canvas.strokeRoundRect(t, t, w - 2 * t, h - 2 * t, radius * 2, -1, t, rt::Paint(COIN_TEXT, 1));
     }
-    const int coinH = static_cast<int>(h * 0.6);
+    const int coinH = cut(h * 0.6);
     int coinW = coinH;
-    if (coin && coin->h > 0) coinW = static_cast<int>(static_cast<double>(coin->w) * coinH / coin->h);
-    const int coinX = useOutline ? static_cast<int>(w * 0.1) : static_cast<int>(w * 0.02);
-    const int coinY = static_cast<int>(h * 0.2);
+    if (coin && coin->h > 0) coinW = cut(static_cast<double>(coin->w) * coinH / coin->h);
+    const int coinX = useOutline ? cut(w * 0.1) : cut(w * 0.02);
+    const int coinY = cut(h * 0.2);
     if (coin)
         drawScaled(canvas, coin.get(), coinX, coinY, coinW, coinH);
     else
@@ -193,12 +202,12 @@ PicturePtr coinBadge(int w, int h, bool useOutline, double amount, const Picture
 
     rt::TextFormat format;
     format.font = rt::Fonts::HARLOW;
-    format.size = std::max(1, static_cast<int>(h * 0.75));
+    format.size = std::max(1, cut(h * 0.75));
     format.color = COIN_TEXT;
     rt::TextLayout text(formatNumber(amount) + " ", format);
     rt::SurfacePtr label = text.render();
     if (label) {
-        const int margin = static_cast<int>(std::ceil(8 * Engine::SCALE));
+        const int margin = cut(std::ceil(8 * Engine::SCALE));
         rt::SurfacePtr glowing = rt::padded(label.get(), margin);
         rt::GlowFilter glow;
         glow.color = COIN_SHADOW;
@@ -207,8 +216,8 @@ PicturePtr coinBadge(int w, int h, bool useOutline, double amount, const Picture
         glow.strength = 10;
         if (glowing) {
             rt::applyFilter(glowing.get(), glow);
-            const int x = coinX + coinW + static_cast<int>(w * 0.02) - margin;
-            const int y = static_cast<int>((h - text.height()) * 0.5) - margin;
+            const int x = coinX + coinW + cut(w * 0.02) - margin;
+            const int y = cut((h - text.height()) * 0.5) - margin;
             canvas.drawSurface(glowing.get(), x, y);
         }
     }

@@ -7,10 +7,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -30,14 +29,31 @@ std::optional<std::filesystem::path>& chosenDirectory() {
     return dir;
 }
 
+std::unique_ptr<rt::FolderLock>& heldLock() {
+    static std::unique_ptr<rt::FolderLock> lock;
+    return lock;
+}
+
+std::string lockFileName() { return std::string(Root::GAME_ID) + ".lock"; }
+
 std::unique_ptr<LocalStorage>& theStore() {
     static std::unique_ptr<LocalStorage> store;
     return store;
 }
 
-// The save store keeps ints; a stored number with a fraction or out of range
-// is cut toward zero and wrapped to 32 bits, as an int conversion does.
-int toInt32(double value) { return NumberUtils::toInt32(value); }
+constexpr double kDayMs = 86400000.0;
+// The largest values the game itself stores: level counters stay far below
+// this, coins below it even after years of play, and a set has three spins.
+constexpr int kMaxLevelCounter = 100000;
+constexpr int kMaxTokens = 1000000000;
+constexpr int kSpinsPerSet = 3;
+
+// A stored best score as an int: cut toward zero, and held to the int range
+// instead of wrapping, so a huge stored number never reads as a small one.
+int storedScore(double value) {
+    return cut(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                          static_cast<double>(std::numeric_limits<int>::max())));
+}
 
 // Numbers are stored as integers when they are whole, so that a millisecond
 // time reads back exactly and the file stays readable.
@@ -59,93 +75,6 @@ double WallClock::nowMs() {
 }
 
 void WallClock::set(std::function<double()> clock) { clockOverride() = std::move(clock); }
-
-// --------------------------------------------------------- SharedObjectFile
-
-SharedObjectFile::SharedObjectFile(std::filesystem::path directory, std::string name)
-    : m_directory(std::move(directory)), m_name(std::move(name)), m_file(m_directory / (m_name + ".json")) {
-    load();
-}
-
-void SharedObjectFile::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(m_file, ec)) return;  // a fresh store
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in) {
-        setAside("cannot be read");
-        return;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        setAside("cannot be read");
-        return;
-    }
-    in.close();
-    // The store itself writes flat values only. Anything nested deeper than
-    // this is dropped: written back indented, deep junk would grow the file
-    // with the square of its depth at every save.
-    constexpr int kMaxDepth = 16;
-    bool dropped = false;
-    nlohmann::json parsed = nlohmann::json::parse(
-        buffer.str(),
-        [&dropped](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth <= kMaxDepth) return true;
-            dropped = true;
-            return false;
-        },
-        false);
-    if (dropped) rt::log("[LocalStorage] " + m_file.filename().string() + ": values nested too deep were dropped");
-    if (parsed.is_discarded()) {
-        setAside("is not valid JSON");
-        return;
-    }
-    if (!parsed.is_object()) {
-        setAside("does not hold a JSON object");
-        return;
-    }
-    m_data = std::move(parsed);
-}
-
-void SharedObjectFile::setAside(const std::string& why) {
-    const auto stamp = static_cast<long long>(WallClock::nowMs());
-    std::filesystem::path target;
-    std::error_code ec;
-    for (int n = 0; n < 1000; ++n) {
-        std::string candidate = m_file.filename().string() + ".corrupt-" + std::to_string(stamp);
-        if (n > 0) candidate += "-" + std::to_string(n);
-        target = m_directory / candidate;
-        if (!std::filesystem::exists(target, ec)) break;
-    }
-    std::filesystem::rename(m_file, target, ec);
-    if (!ec) {
-        m_setAside = target;
-        logLine("store file " + m_file.string() + " " + why + "; kept as " + target.string() +
-                ", starting from defaults");
-        return;
-    }
-    // Could not move it: keep it as it is and never save over it.
-    m_saveBlocked = true;
-    logLine("store file " + m_file.string() + " " + why + " and cannot be moved aside (" + ec.message() +
-            "); starting from defaults, changes will not be saved");
-}
-
-bool SharedObjectFile::flush() {
-    if (m_saveBlocked) return false;
-    const bool ok = writeAtomically(m_data.dump(2) + "\n");
-    if (ok) m_failing = false;
-    return ok;
-}
-
-bool SharedObjectFile::writeAtomically(const std::string& text) {
-    std::string error;
-    if (!rt::writeFileAtomically(m_file, text, &error)) {
-        if (!m_failing) logLine("cannot save " + m_file.string() + ": " + error);
-        m_failing = true;
-        return false;
-    }
-    return true;
-}
 
 // ------------------------------------------------------------- LocalStorage
 
@@ -187,11 +116,45 @@ std::filesystem::path LocalStorage::storageDirectory() {
 void LocalStorage::resetForTests() {
     theStore().reset();
     chosenDirectory().reset();
+    heldLock().reset();
+}
+
+bool LocalStorage::lockStorageDirectory(bool* heldElsewhere, std::string* why) {
+    if (heldElsewhere) *heldElsewhere = false;
+    const std::filesystem::path dir = storageDirectory();
+    if (heldLock() && heldLock()->directory() == dir) return true;
+    heldLock().reset();
+    rt::FolderLock::Attempt attempt = rt::FolderLock::tryAcquire(dir, lockFileName());
+    if (attempt.lock) {
+        heldLock() = std::move(attempt.lock);
+        return true;
+    }
+    if (heldElsewhere) *heldElsewhere = attempt.heldElsewhere;
+    if (why) *why = attempt.why;
+    return false;
+}
+
+bool LocalStorage::mayWriteStorage() {
+    bool elsewhere = false;
+    return lockStorageDirectory(&elsewhere) || !elsewhere;
 }
 
 void LocalStorage::open(const std::string& name) {
     gameID = name;
-    m_file = std::make_unique<SharedObjectFile>(storageDirectory(), name);
+    bool heldElsewhere = false;
+    std::string why;
+    SharedObjectFile::Mode mode = SharedObjectFile::Mode::ReadWrite;
+    if (!lockStorageDirectory(&heldElsewhere, &why)) {
+        if (heldElsewhere) {
+            // Two writers of one store would each overwrite the other's
+            // progress; the one that came second keeps its run in memory.
+            logLine(why + "; this run's progress will not be saved");
+            mode = SharedObjectFile::Mode::ReadOnly;
+        } else {
+            logLine("the save folder cannot be locked (" + why + "); saving without a lock");
+        }
+    }
+    m_file = std::make_unique<SharedObjectFile>(storageDirectory(), name, "[LocalStorage]", mode);
     const nlohmann::json& data = m_file->data();
 
     // A value of the wrong kind is ignored (the field keeps its unset value)
@@ -206,34 +169,57 @@ void LocalStorage::open(const std::string& name) {
         field = it->get<bool>();
     };
     // Numbers count only when non-zero: a stored 0 reads back as unset.
-    auto loadNumber = [&](const char* key, auto& field) {
+    auto storedNumber = [&](const char* key) -> std::optional<double> {
         auto it = data.find(key);
-        if (it == data.end() || it->is_null()) return;
+        if (it == data.end() || it->is_null()) return std::nullopt;
         if (!it->is_number()) {
             logLine(std::string("stored \"") + key + "\" is not a number; using the default");
-            return;
+            return std::nullopt;
         }
         const double value = it->get<double>();
-        if (value == 0) return;
-        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int>) {
-            field = toInt32(value);
-        } else {
-            field = value;
+        if (value == 0) return std::nullopt;
+        return value;
+    };
+    // Counters are clamped to what the game can write: a negative one (which
+    // would lock every level) reads as unset, and one above `max` as `max`
+    // (a counter at the int limit would overflow at its next step).
+    auto loadCounter = [&](const char* key, int& field, int max) {
+        const std::optional<double> value = storedNumber(key);
+        if (!value) return;
+        if (*value < 0) {
+            if (*value != -1) logLine(std::string("stored \"") + key + "\" is negative; treating it as unset");
+            return;
         }
+        if (*value > max) {
+            logLine(std::string("stored \"") + key + "\" is above " + std::to_string(max) + "; using " +
+                    std::to_string(max));
+            field = max;
+            return;
+        }
+        field = cut(*value);
     };
 
     loadBool("soundOn", soundOn);
     loadBool("musicOn", musicOn);
     loadBool("pinchHintSeen", pinchHintSeen);
     loadBool("coinsHintSeen", coinsHintSeen);
-    loadNumber("levelsPlayed", levelsPlayed);
-    loadNumber("numTokens", numTokens);
-    loadNumber("numSpins", numSpins);
-    loadNumber("levelsUnlocked", levelsUnlocked);
-    loadNumber("loterryTime", loterryTime);
+    loadCounter("levelsPlayed", levelsPlayed, kMaxLevelCounter);
+    loadCounter("numTokens", numTokens, kMaxTokens);
+    loadCounter("numSpins", numSpins, kSpinsPerSet);
+    loadCounter("levelsUnlocked", levelsUnlocked, kMaxLevelCounter);
+    if (const std::optional<double> time = storedNumber("loterryTime")) loterryTime = *time;
     if (auto it = data.find("loterryAvailDate"); it != data.end() && !it->is_null()) {
         if (it->is_number()) {
-            loterryAvailDate = it->get<double>();
+            // The game only ever stores a date at most one day ahead; one
+            // further ahead (the clock went back, or the file was edited)
+            // waits one day from now, not for ever.
+            const double latest = WallClock::nowMs() + kDayMs;
+            double date = it->get<double>();
+            if (date > latest) {
+                logLine("stored \"loterryAvailDate\" is more than a day ahead; using one day from now");
+                date = latest;
+            }
+            loterryAvailDate = date;
         } else {
             logLine("stored \"loterryAvailDate\" is not a time; treating it as unset");
         }
@@ -291,7 +277,7 @@ void LocalStorage::recordLoterryTime() {
 }
 
 void LocalStorage::recordLoterryAvailableDate() {
-    loterryAvailDate = WallClock::nowMs() + 86400000.0;
+    loterryAvailDate = WallClock::nowMs() + kDayMs;
     store("loterryAvailDate", numberJson(*loterryAvailDate));
 }
 
@@ -306,7 +292,7 @@ bool LocalStorage::isHighscore(int a_level, int a_score) {
     const nlohmann::json& data = m_file->data();
     if (auto it = data.find(key); it != data.end() && !it->is_null()) {
         if (it->is_number()) {
-            oldBestScore = toInt32(it->get<double>());
+            oldBestScore = storedScore(it->get<double>());
         } else {
             logLine("stored \"" + key + "\" is not a number; treating the best score as 0");
         }

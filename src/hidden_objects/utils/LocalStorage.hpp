@@ -4,6 +4,7 @@
 // disk, atomically, before the call that made it returns).
 
 #include "hidden_objects/Root.hpp"
+#include "runtime/SharedObjectFile.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -23,43 +24,8 @@ public:
     static void set(std::function<double()> clock);
 };
 
-// One persistent key-value object kept as <directory>/<name>.json.
-//
-// Saving writes a temporary file in the same folder, syncs it and renames it
-// over the real file, so a crash or a full disk leaves either the old or the
-// new contents, never a partial file. A file that cannot be read or parsed is
-// moved aside as <name>.json.corrupt-<ms> (logged once) and the store starts
-// empty; when it cannot be moved aside the store refuses to save rather than
-// overwrite it.
-class SharedObjectFile final {
-public:
-    SharedObjectFile(std::filesystem::path directory, std::string name);
-
-    // Always a JSON object.
-    nlohmann::json& data() { return m_data; }
-    const nlohmann::json& data() const { return m_data; }
-
-    // Writes data() to disk. False (and one log line per run of failures)
-    // when it could not be stored; the previous file is then left untouched.
-    bool flush();
-
-    const std::filesystem::path& filePath() const { return m_file; }
-    // Where a corrupt file was moved, when one was found at load.
-    const std::optional<std::filesystem::path>& setAsidePath() const { return m_setAside; }
-
-private:
-    void load();
-    void setAside(const std::string& why);
-    bool writeAtomically(const std::string& text);
-
-    std::filesystem::path m_directory;
-    std::string m_name;
-    std::filesystem::path m_file;
-    nlohmann::json m_data = nlohmann::json::object();
-    std::optional<std::filesystem::path> m_setAside;
-    bool m_saveBlocked = false;
-    bool m_failing = false;
-};
+// The atomic JSON file every store of the game is kept in.
+using rt::SharedObjectFile;
 
 class LocalStorage final {
     struct Blocker;
@@ -85,6 +51,16 @@ public:
     // so the next getInstance reads the store again as at a fresh start.
     static void resetForTests();
 
+    // Takes (or keeps) this process's exclusive lock on storageDirectory(),
+    // held until the process ends or the folder changes; while another
+    // process holds it, nothing of the folder may be written. False when it
+    // is not held; `heldElsewhere` then tells whether another instance has it
+    // (rather than the folder refusing a lock at all) and `why` says why.
+    static bool lockStorageDirectory(bool* heldElsewhere = nullptr, std::string* why = nullptr);
+    // Whether stores of storageDirectory() may be written by this process:
+    // it holds the lock, or the folder cannot be locked by anyone.
+    static bool mayWriteStorage();
+
     void cacheSoundSwitch(bool val);
     void cacheMusicSwitch(bool val);
     void cacheLevelsPlayed(int levelsPlayed);
@@ -103,6 +79,10 @@ public:
 
     // Forgets everything, best scores included, and saves the empty store.
     void resetSavedData();
+
+    // False when another instance holds the save folder: this run keeps its
+    // progress in memory only and never writes the store.
+    bool writesToDisk() const { return m_file && m_file->writable(); }
 
     // Whether the latest write reached the disk.
     bool lastFlushSucceeded() const { return m_lastFlushOk; }

@@ -73,14 +73,9 @@ std::string NumberUtils::roundToDecimalPlace(double nu, int nuOfPlaceToRoundTo) 
 
 bool NumberUtils::isEven(double nu) { return (toUint32(nu) & 1u) == 0; }
 
-std::uint32_t NumberUtils::toUint32(double value) {
-    if (!std::isfinite(value)) return 0;
-    double wrapped = std::fmod(std::trunc(value), 4294967296.0);
-    if (wrapped < 0) wrapped += 4294967296.0;
-    return static_cast<std::uint32_t>(wrapped);
-}
+std::uint32_t NumberUtils::toUint32(double value) { return rt::toUint32(value); }
 
-std::int32_t NumberUtils::toInt32(double value) { return static_cast<std::int32_t>(toUint32(value)); }
+std::int32_t NumberUtils::toInt32(double value) { return rt::toInt32(value); }
 
 double NumberUtils::parseNumber(const std::string& text) {
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
@@ -139,7 +134,7 @@ double NumberUtils::ceil(double nNumber, double nRoundToInterval) {
 
 int NumberUtils::randomIntegerWithinRange(int min, int max) {
     const double u = rt::random().next();
-    return static_cast<int>(std::floor(u * (1.0 + static_cast<double>(max) - min) + min));
+    return cut(std::floor(u * (1.0 + static_cast<double>(max) - min) + min));
 }
 
 double NumberUtils::random(double nMinimum, double nMaximum, double nRoundToInterval) {
@@ -158,7 +153,9 @@ double NumberUtils::getUnique(bool bPersistent) {
     std::vector<double>& list = uniqueIDs();
     std::optional<SharedObjectFile> store;
     if (bPersistent) {
-        store.emplace(LocalStorage::storageDirectory(), kUniqueStore);
+        store.emplace(LocalStorage::storageDirectory(), kUniqueStore, "[NumberUtils]",
+                      LocalStorage::mayWriteStorage() ? SharedObjectFile::Mode::ReadWrite
+                                                      : SharedObjectFile::Mode::ReadOnly);
         auto it = store->data().find(kUniqueKey);
         if (it != store->data().end() && !it->is_null()) {
             if (it->is_array()) {
@@ -188,7 +185,7 @@ double NumberUtils::getUnique(bool bPersistent) {
             }
         }
         store->data()[kUniqueKey] = std::move(ids);
-        store->flush();
+        if (store->writable()) store->flush();
     }
     return candidate;
 }

@@ -5,12 +5,16 @@
 // "uniqueIDs").
 
 #include "runtime/Geometry.hpp"
+#include "runtime/IntCast.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace ho {
+
+// Layout values stored in integer fields are cut toward zero.
+using rt::cut;
 
 class NumberUtils final {
 public:
@@ -60,7 +64,7 @@ public:
     // anything else gives not a number.
     static double parseNumber(const std::string& text);
     // Integer conversions that cut toward zero and wrap at 32 bits; not a
-    // number and the infinities give 0.
+    // number and the infinities give 0 (the runtime's rt::toInt32).
     static std::int32_t toInt32(double value);
     static std::uint32_t toUint32(double value);
 

@@ -2,6 +2,7 @@
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/DisplayObjectContainer.hpp"
 #include "runtime/Fonts.hpp"
 #include "runtime/Quad.hpp"
@@ -33,7 +34,6 @@ void applyFont(rt::TextField& field, const std::string& font, bool bold) {
     field.setBold(bold && !ownBoldFace);
 }
 
-int cut(double v) { return static_cast<int>(v); }
 
 }  // namespace
 

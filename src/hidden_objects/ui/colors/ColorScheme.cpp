@@ -162,7 +162,7 @@ void ColorScheme::resetToInitial() {
 void ColorScheme::renderAuxColors() {
     main_menu_text_down_color = getDarkenedColor(main_menu_text_color, static_cast<int>(down_color_darken_percent));
     menu_btn_bg_down_color = getDarkenedColor(menu_btn_bg_color, static_cast<int>(down_color_darken_percent));
-    int halved = static_cast<int>(std::trunc(static_cast<double>(down_color_darken_percent) /
+    int halved = cut(std::trunc(static_cast<double>(down_color_darken_percent) /
                                              m_darkenButtonBackgroundCoef));
     if (halved == 0) halved = static_cast<int>(down_color_darken_percent);
     hint_button_bg_down_color = getDarkenedColor(hint_button_bg_color, halved);

@@ -29,8 +29,11 @@ const rt::TextureAtlas* atlas() {
 
 std::string installDir() { return Engine::inst ? Engine::inst->appDir : std::string(CM_DEFAULT_CONTENT_DIR); }
 
-// The regions of the atlas file as its XML lists them.
-const std::map<std::string, SDL_Rect>& sheetRegions() {
+// The regions of the atlas file, read as the atlas reader reads them, for
+// the legend's pictures cut from the embedded sheet.
+const std::map<std::string, SDL_Rect>& sheetRegions(const PicturePtr& sheet) {
+    static const std::map<std::string, SDL_Rect> none;
+    if (!sheet) return none;
     static std::map<std::string, std::map<std::string, SDL_Rect>> byDir;
     const std::string dir = installDir();
     auto found = byDir.find(dir);
@@ -42,12 +45,7 @@ const std::map<std::string, SDL_Rect>& sheetRegions() {
         logOnce("xml", "cannot read " + path + "; the legend shows no symbols");
         return regions;
     }
-    for (pugi::xml_node sub : doc.document_element().children("SubTexture")) {
-        const std::string name = sub.attribute("name").as_string();
-        SDL_Rect r{sub.attribute("x").as_int(), sub.attribute("y").as_int(), sub.attribute("width").as_int(),
-                   sub.attribute("height").as_int()};
-        if (!name.empty() && r.w > 0 && r.h > 0) regions[name] = r;
-    }
+    regions = rt::TextureAtlas::regions(doc, sheet ? sheet->w : 0, sheet ? sheet->h : 0, path);
     return regions;
 }
 
@@ -72,9 +70,9 @@ rt::TexturePtr symbolTexture(const std::string& name) {
 
 PicturePtr symbolPicture(const std::string& name) {
     if (name == "token") return drawing::embeddedPicture("token");
-    const auto& regions = sheetRegions();
-    auto it = regions.find(name);
     PicturePtr sheet = drawing::embeddedPicture(ATLAS);
+    const auto& regions = sheetRegions(sheet);
+    auto it = regions.find(name);
     if (it == regions.end() || !sheet) {
         logOnce("pic:" + name, "no picture of the symbol \"" + name + "\" for the legend");
         return nullptr;

@@ -3,6 +3,7 @@
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/ui/slots/SlotSymbols.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Image.hpp"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ SlotsLegend::SlotsLegend(int wid, int hei, int first, int sec, int third, int fo
     : m_wid(std::max(1, wid)), m_hei(std::max(1, hei)) {
     setTouchable(false);
     m_fmt.font = rt::Fonts::HARLOW;
-    m_fmt.size = std::max(1, static_cast<int>(30 * Engine::SCALE));
+    m_fmt.size = std::max(1, cut(30 * Engine::SCALE));
     m_fmt.color = ColorScheme::menu_text_color;
     m_fmt.wordWrap = false;
 
@@ -24,14 +25,14 @@ SlotsLegend::SlotsLegend(int wid, int hei, int first, int sec, int third, int fo
     TokenGFX = slots::symbolPicture("token");
 
     m_canvas = std::make_unique<rt::Canvas>(m_wid, m_hei);
-    const int u = static_cast<int>(0.03 * m_wid);
-    const int r2 = static_cast<int>(m_hei / 2.35);
-    const int r1 = static_cast<int>(0.2 * r2);
-    const int hw = static_cast<int>(0.5 * m_wid);
-    const int s = static_cast<int>(0.05 * hw);
-    const int e = static_cast<int>(0.25 * m_wid);
-    const int ph = static_cast<int>(0.55 * lineHeight("any"));
-    auto centredOn = [](int lineY, int lineH, int picH) { return static_cast<int>(lineY + (lineH - picH) / 2.0); };
+    const int u = cut(0.03 * m_wid);
+    const int r2 = cut(m_hei / 2.35);
+    const int r1 = cut(0.2 * r2);
+    const int hw = cut(0.5 * m_wid);
+    const int s = cut(0.05 * hw);
+    const int e = cut(0.25 * m_wid);
+    const int ph = cut(0.55 * lineHeight("any"));
+    auto centredOn = [](int lineY, int lineH, int picH) { return cut(lineY + (lineH - picH) / 2.0); };
 
     // "= <coin> value" from the "=" column `eqX` on the line at `rowY`.
     auto prizeTail = [&](int eqX, int rowY, int value) {
@@ -63,9 +64,9 @@ SlotsLegend::SlotsLegend(int wid, int hei, int first, int sec, int third, int fo
     triple(FourthGFX, slots::FOURTH, hw + u, r2);
     prizeTail(hw + e, r2, forth);
     // Bottom line, a fixed text.
-    const int bottomY = static_cast<int>(r2 + ph + 1.55 * r1);
+    const int bottomY = cut(r2 + ph + 1.55 * r1);
     const rt::TextLayout noMatch(NO_MATCH_TEXT, m_fmt);
-    const int x = static_cast<int>((m_wid - noMatch.width()) / 2.0) - (s + ph);
+    const int x = cut((m_wid - noMatch.width()) / 2.0) - (s + ph);
     const Piece line = Txt(NO_MATCH_TEXT, x, bottomY);
     Symbol(TokenGFX, line.right() + s / 2, centredOn(line.y, line.h, ph), ph, "token");
 
@@ -84,7 +85,7 @@ int SlotsLegend::lineHeight(const std::string& str) const { return rt::TextLayou
 SlotsLegend::Piece SlotsLegend::Symbol(const PicturePtr& gfx, int x, int y, int h, const std::string& name) {
     Piece piece{name, x, y, 0, std::max(0, h)};
     if (gfx && gfx->h > 0 && h > 0) {
-        piece.w = std::max(1, static_cast<int>(static_cast<double>(gfx->w) * h / gfx->h));
+        piece.w = std::max(1, cut(static_cast<double>(gfx->w) * h / gfx->h));
         if (m_canvas) {
             rt::SurfacePtr scaled = rt::makeSurface(piece.w, piece.h);
             rt::SurfacePtr source = rt::toArgb(gfx.get());

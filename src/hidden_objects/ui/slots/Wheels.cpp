@@ -2,6 +2,7 @@
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Quad.hpp"
@@ -32,9 +33,9 @@ SoundManager* sounds() { return SoundManager::hasInstance() ? &SoundManager::get
 Wheels::Wheels(std::vector<std::string> slotsNames, int w, int h, SpinFinished onSpinFinished)
     : wid(w), hei(h), m_onSpinFinished(std::move(onSpinFinished)) {
     setTouchable(false);
-    m_gap = static_cast<int>(0.01 * wid);
-    m_cellSize = static_cast<int>((wid + m_gap) / 3.0);
-    m_midPoint = static_cast<int>(hei / 2.0);
+    m_gap = cut(0.01 * wid);
+    m_cellSize = cut((wid + m_gap) / 3.0);
+    m_midPoint = cut(hei / 2.0);
     Wheel** reels[] = {&wheel1, &wheel2, &wheel3};
     for (int i = 0; i < 3; ++i) {
         auto reel = std::make_unique<Wheel>(shuffled(slotsNames), m_cellSize);
@@ -59,7 +60,7 @@ void Wheels::drawMidpoint() {
 }
 
 void Wheels::addShading() {
-    const int bandHeight = static_cast<int>(hei / 4.0);
+    const int bandHeight = cut(hei / 4.0);
     if (bandHeight <= 0 || wid <= 0) return;
     SDL_Renderer* renderer = Engine::renderer();
     for (bool top : {true, false}) {

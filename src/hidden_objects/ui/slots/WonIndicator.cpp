@@ -3,6 +3,8 @@
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/slots/Wheels.hpp"
 #include "hidden_objects/utils/Animate.hpp"
+
+#include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Image.hpp"
@@ -18,7 +20,7 @@ WonIndicator::WonIndicator(const Wheels& container, int value, bool isTripleWin)
     const int h = std::max(1, m_hei);
     rt::TextFormat format;
     format.font = rt::Fonts::HARLOW;
-    format.size = std::max(1, static_cast<int>(h / 4.0));
+    format.size = std::max(1, cut(h / 4.0));
     format.bold = true;
     format.color = TEXT_COLOR;
     format.align = rt::HAlign::Center;
@@ -28,8 +30,8 @@ WonIndicator::WonIndicator(const Wheels& container, int value, bool isTripleWin)
     const rt::TextLayout title(TITLE, format, w, 0);
     const rt::TextLayout prize(prizeText(value), format, w, 0);
     // "You won!" ends at the middle, the prize starts there.
-    canvas.drawText(title, 0, static_cast<int>(h / 2.0 - title.height()));
-    canvas.drawText(prize, 0, static_cast<int>(h / 2.0));
+    canvas.drawText(title, 0, cut(h / 2.0 - title.height()));
+    canvas.drawText(prize, 0, cut(h / 2.0));
     rt::GlowFilter glow;
     glow.color = GLOW_COLOR;
     glow.alpha = 1;

@@ -358,8 +358,10 @@ void InGameAd::onFeedLoaded(const std::string& text) {
 
 void InGameAd::onFeedError(const std::string& error) {
     if (m_shutdown) return;
-    if (m_switchedToLocal) {
-        m_loading = false;  // the packaged feed failed too: the slot stays empty
+    // The packaged feed is the last resort, read once: when it fails (as the
+    // fallback or as the only feed) the slot stays empty.
+    if (m_switchedToLocal || m_feed == Feed::Packaged) {
+        m_loading = false;
         return;
     }
     write("[ERROR] could not load ad from server. We will load local version.:" + error, 2);

@@ -10,6 +10,7 @@
 #include "wrapper/platform/Md5.hpp"
 #include "wrapper/platform/ServiceAddresses.hpp"
 #include "wrapper/platform/UriEncoding.hpp"
+#include "wrapper/promo/HandCursor.hpp"
 #include "wrapper/promo/PromoFiles.hpp"
 #include "wrapper/shell/Commands.hpp"
 #include "wrapper/shell/FileStorage.hpp"
@@ -206,6 +207,7 @@ DailyLevelUpdaterUI::DailyLevelUpdaterUI(SDL_Renderer* renderer, const std::file
     if (bottom > static_cast<float>(stageH)) dy = std::max(static_cast<float>(stageH) - EDGE_MARGIN - bottom, -top);
 
     button->setPosition(BUTTON_X + dx, BUTTON_Y + dy);
+    useHandCursor(*button);
     m_skipButton = add(std::move(button));
     m_clickListener = addClickListener(*m_skipButton, [this](rt::Event&) { dispatchEventWith(EVENT_SKIP); }, this);
 

@@ -6,6 +6,7 @@
 #include "runtime/Services.hpp"
 #include "runtime/Stage.hpp"
 #include "wrapper/platform/UriEncoding.hpp"
+#include "wrapper/promo/HandCursor.hpp"
 #include "wrapper/promo/PromoFiles.hpp"
 #include "wrapper/services/Statistics.hpp"
 #include "wrapper/shell/ALSettings.hpp"
@@ -86,6 +87,7 @@ Advert::Advert(const pugi::xml_node& xml, std::shared_ptr<IURLHandler> urlHandle
       m_gameId(std::move(gameId)),
       m_urlHandler(std::move(urlHandler)),
       m_env(env) {
+    useHandCursor(*this);
     addClickListener(*this, [this](rt::Event&) { follow(); }, this);
     loadImage();
 }

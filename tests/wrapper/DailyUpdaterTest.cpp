@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -278,6 +279,8 @@ struct BadManifestCase {
     std::string body;
 };
 
+void PrintTo(const BadManifestCase& c, std::ostream* os) { *os << c.name; }
+
 class DailyUpdaterBadManifest : public DailyUpdater, public ::testing::WithParamInterface<BadManifestCase> {};
 
 TEST_P(DailyUpdaterBadManifest, EndsWithOneCallback) {
@@ -408,6 +411,8 @@ TEST_F(DailyUpdater, TheBarShowsThePlainProgress) {
 struct ScreenCase {
     int w, h;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 
 class DailyUpdaterScreen : public DailyUpdater, public ::testing::WithParamInterface<ScreenCase> {};
 

@@ -22,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,8 @@ struct FallbackCase {
     std::vector<std::string> expectIds;
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+
 class HouseAdvertFallback : public HouseAdvert, public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(HouseAdvertFallback, SwitchesToThePackagedFeedOnce) {
@@ -424,6 +427,8 @@ struct PlacementCase {
     int stageW, stageH;
     float x, y, sx, sy, pictureScale;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class HouseAdvertPlacement : public HouseAdvert, public ::testing::WithParamInterface<PlacementCase> {};
 

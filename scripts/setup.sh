@@ -5,10 +5,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev
+  libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libhyphen-dev hyphen-en-us libcpp-httplib-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool
   fonts-dejavu-core fonts-font-awesome fonts-liberation2 fonts-urw-base35
   clang libclang-rt-14-dev
 )

@@ -1,6 +1,7 @@
 #include "wrapper/shell/DesktopStartupServices.hpp"
 
 #include "wrapper/platform/DesktopPlatform.hpp"
+#include "wrapper/promo/InGameAd.hpp"
 #include "wrapper/services/GameServicesManager.hpp"
 #include "wrapper/services/WrapperTools.hpp"
 #include "wrapper/shell/AppContext.hpp"
@@ -142,6 +143,8 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
         if (ctx->urlHandler) ctx->urlHandler->handleURL(SimpleURL::parseString(link));
     };
     env.services.getFilePath = [](const std::string& name) { return FileStorage::getFilePath(name); };
+    // House adverts read their packaged feeds and pictures beside directLinks.xml.
+    env.services.makeHouseAdvert = InGameAd::factory(m_paths.installDir / "wrapper");
     env.services.makeTestConsole = [](std::vector<TestConsoleCommand> commands) -> std::unique_ptr<ITestConsole> {
         return std::make_unique<HarnessConsole>(commands);
     };

@@ -4,10 +4,12 @@
 // has made real (the device log on stderr, the first window's size, keeping
 // the screen awake, the stage modes that fit SDL's renderer).
 
+#include "wrapper/ads/AdNetworkSdks.hpp"
 #include "wrapper/shell/StartupServices.hpp"
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace rt {
 class Application;
@@ -35,6 +37,11 @@ public:
     void setStageScaleMode(StageScaleMode mode) override;
     void keepAwake() override;
 
+    // The own interstitial mediation (partner mode keeps the stand-ins), and
+    // the interstitial adapters with this platform's SDKs.
+    AdManagers createAdManagers(bool partnerMode) override;
+    void createAdNetworkAdapter(const std::string& key) override;
+
     // The one-game controller with its game host. The launcher is not part
     // of this build: "multi" logs one line and hosts the one game.
     std::shared_ptr<AppController> createAppController(bool launcher, rt::Stage* stage, const rt::Rectangle& screen,
@@ -48,6 +55,9 @@ private:
     rt::Application& m_app;
     DesktopPaths m_paths;
     std::shared_ptr<DesktopPlatform> m_platform;
+    AdNetworkSdks m_adSdks = AdNetworkSdks::platform();
+    // The adapters made, alive for the run.
+    std::vector<std::shared_ptr<void>> m_adapters;
 };
 
 }  // namespace wr

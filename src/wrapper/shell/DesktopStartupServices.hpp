@@ -41,6 +41,9 @@ public:
     // the interstitial adapters with this platform's SDKs.
     AdManagers createAdManagers(bool partnerMode) override;
     void createAdNetworkAdapter(const std::string& key) override;
+    // The SDKs the adapters are made with (this platform's by default); a
+    // test puts its fakes here before the start-up runs.
+    void setAdNetworkSdks(AdNetworkSdks sdks) { m_adSdks = std::move(sdks); }
 
     // The one-game controller with its game host. The launcher is not part
     // of this build: "multi" logs one line and hosts the one game.

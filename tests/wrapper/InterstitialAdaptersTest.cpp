@@ -8,7 +8,6 @@
 
 #include "runtime/Input.hpp"
 #include "wrapper/ads/InterstitialAdapters.hpp"
-#include "wrapper/shell/AppController.hpp"
 
 #include <SDL.h>
 

@@ -3,7 +3,6 @@
 #include "runtime/Input.hpp"
 #include "wrapper/ads/IInterstitialAdManager.hpp"
 #include "wrapper/shell/ALSettings.hpp"
-#include "wrapper/shell/AppController.hpp"
 #include "wrapper/shell/Debug.hpp"
 
 #include <SDL.h>

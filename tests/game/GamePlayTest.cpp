@@ -869,9 +869,12 @@ TEST_F(GamePlayTest, OnHardTheTurnedPreviewFitsItsSquare) {
         turned += std::fabs(std::remainder(img->rotation(), 3.14159265f / 2)) > 0.1f;
         const double side = entry->itemZoomSize * (480 / 480.0);
         const rt::Rectangle r = img->bounds();
-        // The bounds are taken in whole units, which may add a pixel.
-        EXPECT_LE(r.width, side + 1.5) << entry->name();
-        EXPECT_LE(r.height, side + 1.5) << entry->name();
+        // The bounds are taken in whole units, which may add up to one
+        // unit's share of the square (side / whole units).
+        const double scale = img->scaleX();
+        ASSERT_GT(scale, 0);
+        EXPECT_LE(r.width, side + side / std::floor(r.width / scale) + 0.5) << entry->name();
+        EXPECT_LE(r.height, side + side / std::floor(r.height / scale) + 0.5) << entry->name();
         const rt::Rectangle backdrop = preview->getChildByName("bgGFX")->bounds();
         EXPECT_TRUE(backdrop.x <= r.x && backdrop.y <= r.y && r.right() <= backdrop.right() &&
                     r.bottom() <= backdrop.bottom())

@@ -1,5 +1,7 @@
 #include "wrapper/shell/DesktopStartupServices.hpp"
 
+#include "wrapper/ads/InterstitialAdManager.hpp"
+#include "wrapper/ads/InterstitialAdapters.hpp"
 #include "wrapper/platform/DesktopPlatform.hpp"
 #include "wrapper/promo/InGameAd.hpp"
 #include "wrapper/services/GameServicesManager.hpp"
@@ -9,6 +11,8 @@
 #include "wrapper/shell/FileStorage.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/HostServiceAdapters.hpp"
+
+#include "wrapper/shell/KTGameWrapper.hpp"
 #include "wrapper/shell/TestHarness.hpp"
 #include "wrapper/shell/URLHandlers.hpp"
 
@@ -122,6 +126,25 @@ void DesktopStartupServices::checkPollService(const std::string& channel, const 
 void DesktopStartupServices::keepAwake() {
     RecordingStartupServices::keepAwake();
     m_platform->setKeepAwake(true);
+}
+
+AdManagers DesktopStartupServices::createAdManagers(bool partnerMode) {
+    AdManagers managers = RecordingStartupServices::createAdManagers(partnerMode);
+    if (partnerMode) return managers;
+    InterstitialAdEnv env = InterstitialAdEnv::fromWrapper();
+    // The partner's device identifier as the start-up has it.
+    env.deviceId = [this] { return partnerDeviceId(); };
+    managers.interstitial = std::make_shared<InterstitialAdManager>(std::move(env));
+    return managers;
+}
+
+void DesktopStartupServices::createAdNetworkAdapter(const std::string& key) {
+    RecordingStartupServices::createAdNetworkAdapter(key);
+    if (!isInterstitialAdapterKey(key)) return;
+    InterstitialAdapterEnv env;
+    env.manager = KTGameWrapper::interstitialAdManager.get();
+    env.keyTarget = &m_app.stage();
+    if (auto made = createInterstitialAdapter(key, env, m_adSdks)) m_adapters.push_back(std::move(made));
 }
 
 std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool launcher, rt::Stage* stage,

@@ -5,10 +5,12 @@
 // the screen awake, the stage modes that fit SDL's renderer, the analytics
 // facade, the device identifiers and install referral, the game-data API).
 
+#include "wrapper/ads/AdNetworkSdks.hpp"
 #include "wrapper/shell/StartupServices.hpp"
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace rt {
 class Application;
@@ -44,6 +46,14 @@ public:
     // start-up, which logs them.
     void checkPollService(const std::string& channel, const std::optional<std::string>& ctxRaw) override;
 
+    // The own interstitial mediation (partner mode keeps the stand-ins), and
+    // the interstitial adapters with this platform's SDKs.
+    AdManagers createAdManagers(bool partnerMode) override;
+    void createAdNetworkAdapter(const std::string& key) override;
+    // The SDKs the adapters are made with (this platform's by default); a
+    // test puts its fakes here before the start-up runs.
+    void setAdNetworkSdks(AdNetworkSdks sdks) { m_adSdks = std::move(sdks); }
+
     // The one-game controller with its game host. The launcher is not part
     // of this build: "multi" logs one line and hosts the one game.
     std::shared_ptr<AppController> createAppController(bool launcher, rt::Stage* stage, const rt::Rectangle& screen,
@@ -69,6 +79,9 @@ private:
     std::shared_ptr<DeviceSharedObject> m_dso;
     DesktopPaths m_paths;
     std::shared_ptr<DesktopPlatform> m_platform;
+    AdNetworkSdks m_adSdks = AdNetworkSdks::platform();
+    // The adapters made, alive for the run.
+    std::vector<std::shared_ptr<void>> m_adapters;
 };
 
 }  // namespace wr

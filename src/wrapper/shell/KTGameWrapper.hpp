@@ -73,6 +73,9 @@ public:
     // empties and hides it when it holds no more.
     void trimDebugConsole();
     bool delayedStartupDone() const { return m_delayedDone; }
+    // The device shared object fetched by the immediate start-up; null when
+    // its start was skipped or failed.
+    IDeviceSharedObject* deviceSharedObject() const { return m_dso; }
 
     // Limits for the desktop window size from the settings "wid" and "hei".
     static constexpr int kMinWindowSize = 100;

@@ -134,6 +134,7 @@ AdManagers DesktopStartupServices::createAdManagers(bool partnerMode) {
     InterstitialAdEnv env = InterstitialAdEnv::fromWrapper();
     // The partner's device identifier as the start-up has it.
     env.deviceId = [this] { return partnerDeviceId(); };
+    env.trackCustomEvent = [](const std::string& event) { TrackingManager::trackCustomEvent(event); };
     managers.interstitial = std::make_shared<InterstitialAdManager>(std::move(env));
     return managers;
 }
@@ -144,6 +145,7 @@ void DesktopStartupServices::createAdNetworkAdapter(const std::string& key) {
     InterstitialAdapterEnv env;
     env.manager = KTGameWrapper::interstitialAdManager.get();
     env.keyTarget = &m_app.stage();
+    env.trackCustomEvent = [](const std::string& event) { TrackingManager::trackCustomEvent(event); };
     if (auto made = createInterstitialAdapter(key, env, m_adSdks)) m_adapters.push_back(std::move(made));
 }
 

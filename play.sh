@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the game in a window.
-# Extra arguments go to the game, for example: ./play.sh --size 768x1024
+# Installs what is missing, builds and starts the application in a window:
+# the wrapper hosting the game, as a player installs it. With --game first,
+# the game runs on its own instead.
+# Extra arguments go to the program, for example:
+#   ./play.sh --dev                  the wrapper with the developer's descriptor
+#   ./play.sh --game --size 768x1024 the game alone in a tablet-sized window
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 scripts/build.sh build
-exec build/src/hidden_objects/hidden_objects "$@"
+if [ "${1:-}" = "--game" ]; then
+  shift
+  exec build/src/hidden_objects/hidden_objects "$@"
+fi
+exec build/src/wrapper/copper_moths_wrapper "$@"

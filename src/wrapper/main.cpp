@@ -2,6 +2,7 @@
 // which reads the application descriptor and runs the start-up.
 
 #include "runtime/Application.hpp"
+#include "runtime/InstallPaths.hpp"
 #include "runtime/Log.hpp"
 #include "wrapper/shell/DesktopStartupServices.hpp"
 #include "wrapper/shell/KTGameWrapper.hpp"
@@ -25,8 +26,8 @@ struct Options {
     int height = 800;
     bool headless = false;
     double quitAfterMs = -1;  // quit after this much runtime-clock time (-1: until closed)
-    std::string content = CM_WRAPPER_CONTENT_DIR;
-    std::string modules = CM_WRAPPER_MODULE_DIR;
+    std::string content;  // empty: the install's content folder
+    std::string modules;  // empty: the install's module folder
     std::string descriptor;  // empty: the player's descriptor in the install folder
     std::string screenshot;
 };
@@ -97,6 +98,10 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
+    // Everything is found relative to the executable, so an install can
+    // live under any prefix (a build-tree run finds the build's files).
+    if (o.content.empty()) o.content = rt::installPaths().dataDir.string();
+    if (o.modules.empty()) o.modules = rt::installPaths().moduleDir.string();
     if (o.descriptor.empty()) {
         o.descriptor = (std::filesystem::path(o.content) / "wrapper" / (dev ? "application-dev.xml" : "application.xml"))
                            .string();

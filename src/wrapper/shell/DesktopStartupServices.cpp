@@ -1,6 +1,10 @@
 #include "wrapper/shell/DesktopStartupServices.hpp"
 
+#include "wrapper/ads/IRewardAdManager.hpp"
+#include "wrapper/ads/PartnerMode.hpp"
 #include "wrapper/platform/DesktopPlatform.hpp"
+#include "wrapper/promo/EasyPushNotificationManager.hpp"
+#include "wrapper/promo/SharingManager.hpp"
 #include "wrapper/services/GameServicesManager.hpp"
 #include "wrapper/services/WrapperTools.hpp"
 #include "wrapper/shell/AppContext.hpp"
@@ -8,6 +12,7 @@
 #include "wrapper/shell/FileStorage.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/HostServiceAdapters.hpp"
+#include "wrapper/shell/KTGameWrapper.hpp"
 #include "wrapper/shell/TestHarness.hpp"
 #include "wrapper/shell/URLHandlers.hpp"
 
@@ -142,6 +147,9 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
         if (ctx->urlHandler) ctx->urlHandler->handleURL(SimpleURL::parseString(link));
     };
     env.services.getFilePath = [](const std::string& name) { return FileStorage::getFilePath(name); };
+    env.services.sharing = sharingServiceAdapter();
+    env.services.partnerConnector = partnerConnectorAdapter();
+    env.services.partnerRewardManager = std::dynamic_pointer_cast<IPartnerRewardManager>(KTGameWrapper::rewardAdManager);
     env.services.makeTestConsole = [](std::vector<TestConsoleCommand> commands) -> std::unique_ptr<ITestConsole> {
         return std::make_unique<HarnessConsole>(commands);
     };
@@ -168,6 +176,22 @@ void DesktopStartupServices::notifyHostDSOReady(const std::shared_ptr<AppControl
 void DesktopStartupServices::notifyHostDSOFailed(const std::shared_ptr<AppController>& controller) {
     RecordingStartupServices::notifyHostDSOFailed(controller);
     if (controller && controller->gameWrapper) controller->gameWrapper->onDSOFailed();
+}
+
+AdManagers DesktopStartupServices::createAdManagers(bool partnerMode) {
+    if (!partnerMode) return RecordingStartupServices::createAdManagers(partnerMode);
+    RecordingStartupServices::createAdManagers(partnerMode);
+    return createPartnerAdManagers();
+}
+
+void DesktopStartupServices::createSharingManager() {
+    RecordingStartupServices::createSharingManager();
+    m_sharing = std::make_unique<SharingManager>();
+}
+
+void DesktopStartupServices::createPushNotificationManager() {
+    RecordingStartupServices::createPushNotificationManager();
+    m_push = std::make_unique<EasyPushNotificationManager>();
 }
 
 void DesktopStartupServices::createTrackingManager() {

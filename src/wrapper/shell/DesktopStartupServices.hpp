@@ -18,6 +18,8 @@ namespace wr {
 
 class DeviceSharedObject;
 class DesktopPlatform;
+class EasyPushNotificationManager;
+class SharingManager;
 
 // Where the desktop build finds what it hosts.
 struct DesktopPaths {
@@ -64,11 +66,19 @@ public:
                          bool launcher) override;
     void logStatistic(int code, const std::string& data) override;
 
+    // Partner mode's ad managers (the own mediation otherwise), the sharing
+    // manager and the push manager.
+    AdManagers createAdManagers(bool partnerMode) override;
+    void createSharingManager() override;
+    void createPushNotificationManager() override;
+
 private:
     rt::Application& m_app;
     std::shared_ptr<DeviceSharedObject> m_dso;
     DesktopPaths m_paths;
     std::shared_ptr<DesktopPlatform> m_platform;
+    std::unique_ptr<SharingManager> m_sharing;
+    std::unique_ptr<EasyPushNotificationManager> m_push;
 };
 
 }  // namespace wr

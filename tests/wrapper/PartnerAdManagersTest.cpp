@@ -67,6 +67,7 @@ struct SetupCase {
     std::string znq;
     Lines calls;
 };
+void PrintTo(const SetupCase& c, std::ostream* os) { *os << c.name; }
 
 class Construction : public PartnerManagers, public ::testing::WithParamInterface<SetupCase> {};
 
@@ -130,6 +131,7 @@ struct RequestCase {
     std::function<void(wr::RewardAdManagerMopsel&)> request;
     Lines calls;  // the partner calls of the request, no opt-in supplied
 };
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class Requests : public PartnerManagers, public ::testing::WithParamInterface<RequestCase> {};
 
@@ -176,6 +178,7 @@ struct OutcomeCase {
     Lines events;  // "grant", "dismiss", "fail", "request"
     Lines told;
 };
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
 class Outcomes : public PartnerManagers, public ::testing::WithParamInterface<std::tuple<std::string, OutcomeCase>> {};
 

@@ -79,6 +79,7 @@ struct PayloadCase {
     std::map<std::string, std::string> custom;
     Lines opened;  // for a tap (resume) and for a dismissed alert alike
 };
+void PrintTo(const PayloadCase& c, std::ostream* os) { *os << c.name; }
 
 class Payloads : public Push, public ::testing::WithParamInterface<PayloadCase> {};
 
@@ -119,6 +120,7 @@ struct InactiveCase {
     std::string setting;
     std::string line;
 };
+void PrintTo(const InactiveCase& c, std::ostream* os) { *os << c.name; }
 
 class Inactive : public Push, public ::testing::WithParamInterface<InactiveCase> {};
 

@@ -4,6 +4,12 @@
 #include "wrapper/ads/InterstitialAdapters.hpp"
 #include "wrapper/platform/DesktopPlatform.hpp"
 #include "wrapper/promo/InGameAd.hpp"
+
+#include "wrapper/ads/IRewardAdManager.hpp"
+#include "wrapper/ads/PartnerMode.hpp"
+#include "wrapper/platform/DesktopPlatform.hpp"
+#include "wrapper/promo/EasyPushNotificationManager.hpp"
+#include "wrapper/promo/SharingManager.hpp"
 #include "wrapper/services/GameServicesManager.hpp"
 #include "wrapper/services/WrapperTools.hpp"
 #include "wrapper/shell/AppContext.hpp"
@@ -11,6 +17,7 @@
 #include "wrapper/shell/FileStorage.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/HostServiceAdapters.hpp"
+
 
 #include "wrapper/shell/KTGameWrapper.hpp"
 #include "wrapper/shell/TestHarness.hpp"
@@ -130,7 +137,8 @@ void DesktopStartupServices::keepAwake() {
 
 AdManagers DesktopStartupServices::createAdManagers(bool partnerMode) {
     AdManagers managers = RecordingStartupServices::createAdManagers(partnerMode);
-    if (partnerMode) return managers;
+    // Partner mode: the partner's mediation serves both kinds of advert.
+    if (partnerMode) return createPartnerAdManagers();
     InterstitialAdEnv env = InterstitialAdEnv::fromWrapper();
     // The partner's device identifier as the start-up has it.
     env.deviceId = [this] { return partnerDeviceId(); };
@@ -170,6 +178,10 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
     env.services.getFilePath = [](const std::string& name) { return FileStorage::getFilePath(name); };
     // House adverts read their packaged feeds and pictures beside directLinks.xml.
     env.services.makeHouseAdvert = InGameAd::factory(m_paths.installDir / "wrapper");
+
+    env.services.sharing = sharingServiceAdapter();
+    env.services.partnerConnector = partnerConnectorAdapter();
+    env.services.partnerRewardManager = std::dynamic_pointer_cast<IPartnerRewardManager>(KTGameWrapper::rewardAdManager);
     env.services.makeTestConsole = [](std::vector<TestConsoleCommand> commands) -> std::unique_ptr<ITestConsole> {
         return std::make_unique<HarnessConsole>(commands);
     };
@@ -196,6 +208,16 @@ void DesktopStartupServices::notifyHostDSOReady(const std::shared_ptr<AppControl
 void DesktopStartupServices::notifyHostDSOFailed(const std::shared_ptr<AppController>& controller) {
     RecordingStartupServices::notifyHostDSOFailed(controller);
     if (controller && controller->gameWrapper) controller->gameWrapper->onDSOFailed();
+}
+
+void DesktopStartupServices::createSharingManager() {
+    RecordingStartupServices::createSharingManager();
+    m_sharing = std::make_unique<SharingManager>();
+}
+
+void DesktopStartupServices::createPushNotificationManager() {
+    RecordingStartupServices::createPushNotificationManager();
+    m_push = std::make_unique<EasyPushNotificationManager>();
 }
 
 void DesktopStartupServices::createTrackingManager() {

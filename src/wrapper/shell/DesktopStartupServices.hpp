@@ -20,6 +20,8 @@ namespace wr {
 
 class DeviceSharedObject;
 class DesktopPlatform;
+class EasyPushNotificationManager;
+class SharingManager;
 
 // Where the desktop build finds what it hosts.
 struct DesktopPaths {
@@ -46,7 +48,7 @@ public:
     // start-up, which logs them.
     void checkPollService(const std::string& channel, const std::optional<std::string>& ctxRaw) override;
 
-    // The own interstitial mediation (partner mode keeps the stand-ins), and
+    // The own interstitial mediation (the partner's managers in partner mode), and
     // the interstitial adapters with this platform's SDKs.
     AdManagers createAdManagers(bool partnerMode) override;
     void createAdNetworkAdapter(const std::string& key) override;
@@ -74,6 +76,10 @@ public:
                          bool launcher) override;
     void logStatistic(int code, const std::string& data) override;
 
+    // The sharing manager and the push manager.
+    void createSharingManager() override;
+    void createPushNotificationManager() override;
+
 private:
     rt::Application& m_app;
     std::shared_ptr<DeviceSharedObject> m_dso;
@@ -82,6 +88,9 @@ private:
     AdNetworkSdks m_adSdks = AdNetworkSdks::platform();
     // The adapters made, alive for the run.
     std::vector<std::shared_ptr<void>> m_adapters;
+
+    std::unique_ptr<SharingManager> m_sharing;
+    std::unique_ptr<EasyPushNotificationManager> m_push;
 };
 
 }  // namespace wr

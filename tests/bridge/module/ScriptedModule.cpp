@@ -124,6 +124,26 @@ Value run(const List& args) {
                                                owner));
             return {};
         }
+        if ((op == "shareText" || op == "shareImage") && !DARareVIR::wrapperAPI()) return Value("error:no host");
+        if (op == "shareText") {
+            DARareVIR::wrapperAPI()->invoke("shareText", {args.at(1), args.at(2)});
+            return {};
+        }
+        if (op == "shareImage") {
+            // A solid picture of the given size, as the game's bitmaps
+            // cross the bridge: width, height and A,R,G,B bytes.
+            const int w = static_cast<int>(args.at(1).asNumber());
+            const int h = static_cast<int>(args.at(2).asNumber());
+            std::string pixels;
+            for (int i = 0; i < w * h; ++i) pixels += std::string("\xff\x20\xc0\x40", 4);
+            auto bitmap = std::make_shared<dararevir::MethodTable>();
+            bitmap->define("width", [w](const List&) { return Value(w); });
+            bitmap->define("height", [h](const List&) { return Value(h); });
+            bitmap->define("getPixels", [pixels](const List&) { return Value(pixels); });
+            DARareVIR::wrapperAPI()->invoke(
+                "shareImage", {Value(std::shared_ptr<dararevir::HostObject>(bitmap)), args.at(3), args.at(4)});
+            return {};
+        }
         if (op == "createAgain") {
             DARareVIR::create(nullptr, "again");
             return {};

@@ -43,12 +43,15 @@ ServiceButton::ServiceButton(rt::Stage* stage, const std::filesystem::path& pict
     m_count = sprite->add(std::move(count));
     if (onClick) addClickListener(*sprite, [fn = std::move(onClick)](rt::Event&) { fn(); });
     m_sprite = sprite.get();
+    m_spriteLife = sprite->lifeToken();
     m_offStage = std::move(sprite);
 }
 
 ServiceButton::~ServiceButton() { hide(); }
 
-bool ServiceButton::alive() const { return m_offStage || (m_stage && !rt::isExpired(m_stageLife)); }
+// Whoever destroyed the button while it was on the stage (the stage going
+// down with its children) leaves it gone for good.
+bool ServiceButton::alive() const { return m_offStage || !rt::isExpired(m_spriteLife); }
 
 void ServiceButton::setCount(const std::string& text) {
     m_countText = text;
@@ -58,7 +61,7 @@ void ServiceButton::setCount(const std::string& text) {
 bool ServiceButton::onStage() const { return !m_offStage && alive() && m_sprite->parent() != nullptr; }
 
 void ServiceButton::show() {
-    if (!m_stage || rt::isExpired(m_stageLife)) return;
+    if (!m_stage || rt::isExpired(m_stageLife) || !alive()) return;
     if (onStage()) {
         m_stage->setChildIndex(m_sprite, m_stage->numChildren() - 1);
         return;

@@ -53,6 +53,7 @@ private:
     rt::LifeToken m_stageLife;
     std::unique_ptr<rt::Sprite> m_offStage;
     rt::Sprite* m_sprite = nullptr;
+    rt::LifeToken m_spriteLife;
     rt::TextField* m_count = nullptr;
     std::string m_countText;
     bool m_hasPicture = false;

@@ -13,6 +13,10 @@
 #include "wrapper/services/KTCoinsAPI.hpp"
 #include "wrapper/shell/HostServiceAdapters.hpp"
 
+#include <dlfcn.h>
+
+#include <cstring>
+
 namespace {
 
 using host_test::HostFixture;
@@ -37,7 +41,6 @@ protected:
         server.reply("/api/getCurrencySchemas", {200, R"([{"currency":"gold","prefix":"","suffix":" g"}])"});
         server.reply("/api/grantCurrency", {200, R"({"granted":5})"});
         server.reply("/api/spendCurrency", {200, R"({"error":"not enough gold"})"});
-        makeController();
     }
     void TearDown() override {
         client.cancelAll();
@@ -66,6 +69,7 @@ private:
 };
 
 TEST_F(CoinsThroughTheHost, TheGamesCoinCallsRunAgainstTheCoinServer) {
+    makeController();
     EXPECT_EQ(call("coinsGetLoggedIn"), Value(false));
     EXPECT_EQ(call("coinsGetUsername"), Value("Guest"));
     std::vector<std::string> granted, failed;
@@ -96,6 +100,69 @@ TEST_F(CoinsThroughTheHost, TheGamesCoinCallsRunAgainstTheCoinServer) {
     EXPECT_EQ(grant[0].param("auth"), "h4sh");
     EXPECT_EQ(server.seenAt("/api/spendCurrency").at(0).param("amount"), "20");
     EXPECT_EQ(KTCoinsAPI::balance.at("gold"), 10);
+}
+
+// The scripted test module's own class: what it recorded, and the bridge
+// calls a test makes it do.
+class ModuleScript {
+public:
+    explicit ModuleScript(const std::string& path) : m_handle(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        if (!m_handle) return;
+        void* symbol = dlsym(m_handle, CM_MODULE_ENTRY_SYMBOL);
+        CmModuleEntryFunction fn = nullptr;
+        std::memcpy(&fn, &symbol, sizeof symbol);
+        m_class = fn ? fn()->findClass("cm.test.BridgeScript") : nullptr;
+    }
+    ~ModuleScript() {
+        if (m_handle) dlclose(m_handle);
+    }
+    ModuleScript(const ModuleScript&) = delete;
+    ModuleScript& operator=(const ModuleScript&) = delete;
+
+    bool loaded() const { return m_class != nullptr; }
+    Value run(List args) { return m_class->call("run", args); }
+    std::vector<std::string> events(const std::string& prefix) const {
+        std::vector<std::string> out;
+        const Value events = m_class->get("events");
+        for (const Value& e : events.asList())
+            if (e.asText().rfind(prefix, 0) == 0) out.push_back(e.asText());
+        return out;
+    }
+
+private:
+    void* m_handle = nullptr;
+    dararevir::ClassHandle* m_class = nullptr;
+};
+
+TEST_F(CoinsThroughTheHost, TheScriptedModulesCoinCallsCrossTheBridgeToTheServer) {
+    env.modules = std::make_shared<wr::ModuleFolder>(CM_TEST_MODULE_DIR);
+    makeController();
+    host().loadGame("cm_bridge_test");
+    frames(1);
+    ASSERT_TRUE(host().apiProxy());
+    ModuleScript script(wr::ModuleFolder(CM_TEST_MODULE_DIR).pathFor("cm_bridge_test").string());
+    ASSERT_TRUE(script.loaded());
+
+    EXPECT_EQ(script.run({"coinsState"}), Value("out:Guest"));
+    script.run({"coinsGrant", "gold", 1});  // logged out: nothing sent, no reply
+    script.run({"coinsInit", "com.test.moths", 3});
+    settle();
+    EXPECT_EQ(script.run({"coinsState"}), Value("in:moth"));
+    EXPECT_EQ(server.seenAt("/api/loginFromDevice").at(0).param("device"), "paxi-1");
+    EXPECT_EQ(server.seenAt("/api/grantAppInstall").at(0).param("app_id"), "com.test.moths");
+
+    script.run({"coinsGrant", "gold", 5});
+    script.run({"coinsSpend", "gold", 50});
+    settle();
+    frames(1);
+    EXPECT_EQ(script.events("grant"), (std::vector<std::string>{R"(granted:{"granted":5})"}));
+    EXPECT_EQ(script.events("spen"), (std::vector<std::string>{R"(spend failed:{"error":"not enough gold"})"}));
+    const auto grant = server.seenAt("/api/grantCurrency");
+    ASSERT_EQ(grant.size(), 1u);
+    EXPECT_EQ(grant[0].param("reason"), "scripted");
+    EXPECT_EQ(grant[0].param("game_id"), "1");
+    host().shutdownGame();
+    frames(1);
 }
 
 class ServicesThroughTheHost : public HostFixture {

@@ -237,6 +237,9 @@ TEST_F(Coins, TheLoginsInstallGrantWaitsForTheAppsList) {
         {"app listed", {200, R"([{"app_id":"com.test.moths"}])"}, false},
         {"list failed", {500, ""}, true},
     };
+    // The login's own balance reply may arrive before or after the grant's:
+    // it names no currency of the grant's, so the order cannot matter.
+    server.reply("/api/balance", {200, R"([{"currency_id":"gems","amount":3}])"});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         KTCoinsAPI::resetForTests();

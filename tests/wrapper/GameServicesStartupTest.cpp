@@ -86,6 +86,9 @@ TEST(GameServicesStartup, OnThisPlatformEachProviderTakesItsOwnPath) {
             EXPECT_EQ(line.find("LTS-KEY-77"), std::string::npos) << line;
             EXPECT_EQ(line.find("SEM-KEY-88"), std::string::npos) << line;
         }
+    // The wrapper (and with it the host) goes before the stage's other
+    // children: the host still holds the game loader it put there.
+    wrapper->removeFromParent();
     app.stage().removeChildren();
     wr::ALSettings::reset();
     wr::GameConfig::vars().clear();

@@ -24,6 +24,11 @@ public:
         if (!slot()) slot() = I::platformDefault();
         return *slot();
     }
+    // The same object, shared: for a caller that keeps it for its lifetime.
+    static std::shared_ptr<I> shared() {
+        get();
+        return slot();
+    }
     // Puts impl in place and answers what was there; an empty pointer
     // restores the platform default on the next get().
     static std::shared_ptr<I> install(std::shared_ptr<I> impl) { return std::exchange(slot(), std::move(impl)); }

@@ -10,7 +10,13 @@
 #include "wrapper/platform/DesktopPlatform.hpp"
 #include "wrapper/promo/EasyPushNotificationManager.hpp"
 #include "wrapper/promo/SharingManager.hpp"
+
+#include "wrapper/services/AmazonGameCircleService.hpp"
 #include "wrapper/services/GameServicesManager.hpp"
+#include "wrapper/services/GooglePlayGameService.hpp"
+#include "wrapper/services/LootsieService.hpp"
+#include "wrapper/services/SessionMService.hpp"
+#include "wrapper/shell/KTGameWrapper.hpp"
 #include "wrapper/services/WrapperTools.hpp"
 #include "wrapper/shell/AppContext.hpp"
 #include "wrapper/shell/AppController.hpp"
@@ -169,6 +175,7 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
     env.modules = std::make_shared<ModuleFolder>(m_paths.moduleDir);
     env.services.platform = m_platform;
     env.services.gameData = gameDataServiceAdapter();
+    env.services.coins = coinsServiceAdapter();
     env.services.tracking = trackingServiceAdapter();
     env.services.deviceIdentity = deviceIdentityAdapter();
     env.services.installedPackages = installedPackagesAdapter();
@@ -193,6 +200,23 @@ void DesktopStartupServices::createGameServicesManager(const std::shared_ptr<App
     if (controller && controller->gameWrapper) {
         controller->gameWrapper->gameServicesAPI = std::make_shared<GameServicesManager>();
     }
+}
+
+void DesktopStartupServices::createGameServiceProvider(const std::string& key) {
+    RecordingStartupServices::createGameServiceProvider(key);
+    GameServiceEnv env;
+    env.stage = &m_app.stage();
+    env.clock = &m_app.timers();
+    env.pictureDir = m_paths.installDir / "wrapper";
+    env.notifyGame = [](const std::string& message) {
+        if (KTGameWrapper::appController && KTGameWrapper::appController->gameWrapper)
+            KTGameWrapper::appController->gameWrapper->notifyGame(message);
+    };
+    env.interstitials = [] { return KTGameWrapper::interstitialAdManager.get(); };
+    if (key == "lts") LootsieService::create(std::move(env));
+    else if (key == "sem") SessionMService::create(std::move(env));
+    else if (key == "goo") GooglePlayGameService::create(std::move(env));
+    else if (key == "agc") AmazonGameCircleService::create();
 }
 
 void DesktopStartupServices::startAppController(const std::shared_ptr<AppController>& controller) {

@@ -61,6 +61,9 @@ public:
     std::shared_ptr<AppController> createAppController(bool launcher, rt::Stage* stage, const rt::Rectangle& screen,
                                                        AppContext* ctx) override;
     void createGameServicesManager(const std::shared_ptr<AppController>& controller) override;
+    // The game-service providers on this platform's SDK roles; each adds
+    // itself to the composite (or throws, and stays out of it).
+    void createGameServiceProvider(const std::string& key) override;
     void startAppController(const std::shared_ptr<AppController>& controller) override;
     void notifyHostDSOReady(const std::shared_ptr<AppController>& controller) override;
     void notifyHostDSOFailed(const std::shared_ptr<AppController>& controller) override;

@@ -276,6 +276,8 @@ void GameWrapper::onGameApiEvent(const std::string& command, const std::string& 
 }
 
 // ---------------------------------------------------------------- game services
+// The composite passes a provider's error on; it stops here, logged, so a
+// failing provider never ends the game's call.
 
 bool GameWrapper::isDesktop() const { return context->getPlatformName() == "desktop"; }
 
@@ -293,11 +295,11 @@ void GameWrapper::displayScoreboard(const std::string& id) {
         testMessage("Display Leaderboard with id:\n" + id +
                     "\n\nThe actual leaderboard system used will vary by environment.");
     else if (gameServicesAPI)
-        gameServicesAPI->displayScoreboard(id);
+        guarded("Game services displayScoreboard", [&] { gameServicesAPI->displayScoreboard(id); });
 }
 
 void GameWrapper::hideScoreboard() {
-    if (gameServicesAPI) gameServicesAPI->hideScoreboard();
+    if (gameServicesAPI) guarded("Game services hideScoreboard", [&] { gameServicesAPI->hideScoreboard(); });
 }
 
 void GameWrapper::submitScore(const std::string& id, double score, const std::string& extra) {
@@ -309,11 +311,12 @@ void GameWrapper::submitScore(const std::string& id, double score, const std::st
         testMessage("Submitting score of:" + s + "\n with leaderboard id:" + id +
                     "\n\n If you want to display a leaderboard you must call displayScoreboard");
     else if (gameServicesAPI)
-        gameServicesAPI->submitScore(id, score, extra);
+        guarded("Game services submitScore", [&] { gameServicesAPI->submitScore(id, score, extra); });
 }
 
 void GameWrapper::showAchievements() {
-    if (gameServicesAPI) gameServicesAPI->displayAchievements();
+    if (gameServicesAPI)
+        guarded("Game services displayAchievements", [&] { gameServicesAPI->displayAchievements(); });
 }
 
 void GameWrapper::grantAchievement(const std::string& rawId) {
@@ -326,11 +329,13 @@ void GameWrapper::grantAchievement(const std::string& rawId) {
         testMessage("Achievement granted with id:\n" + id +
                     "\n\nThe actual achievement system used will vary by environment.");
     else if (gameServicesAPI)
-        gameServicesAPI->grantAchievement(id);
+        guarded("Game services grantAchievement", [&] { gameServicesAPI->grantAchievement(id); });
 }
 
 bool GameWrapper::hasAchievement(const std::string& id) {
-    return gameServicesAPI ? gameServicesAPI->hasAchievement(id) : false;
+    bool has = false;
+    if (gameServicesAPI) guarded("Game services hasAchievement", [&] { has = gameServicesAPI->hasAchievement(id); });
+    return has;
 }
 
 // ---------------------------------------------------------------- adverts
@@ -527,7 +532,7 @@ void GameWrapper::reportGameState(const std::string& state) {
     if (s.quickLaunch) s.quickLaunch->checkOverlaysWithGameLocation(state);
     if (gameServicesAPI) {
         debug("Passing the game state to GameServices of:" + gameServicesAPI->getName());
-        gameServicesAPI->receiveGameState(state);
+        guarded("Game services receiveGameState", [&] { gameServicesAPI->receiveGameState(state); });
     }
     debug("End of receive game state.");
 }

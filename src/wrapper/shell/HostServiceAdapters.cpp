@@ -2,12 +2,15 @@
 
 #include "runtime/Log.hpp"
 #include "wrapper/ads/TrackingManager.hpp"
+#include "wrapper/services/KTCoinsAPI.hpp"
 #include "wrapper/services/KTGameDataAPI.hpp"
 #include "wrapper/services/PAXI.hpp"
 #include "wrapper/services/WrapperTools.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace wr {
@@ -90,7 +93,43 @@ public:
     }
 };
 
+// The coin calls' arguments as the game gives them: texts, and a whole
+// amount from a number or a numeric text (anything else is 0).
+std::string coinText(const Value& v) { return v.isNull() ? "" : v.toText().value_or(""); }
+long long coinAmount(const Value& v) {
+    if (v.isNumber()) {
+        const double n = v.asNumber();
+        return std::isfinite(n) ? static_cast<long long>(std::trunc(n)) : 0;
+    }
+    const std::string t = coinText(v);
+    return std::strtoll(t.c_str(), nullptr, 10);
+}
+
+class CoinsAdapter final : public ICoinsService {
+public:
+    void getCurrencySchemas() override { KTCoinsAPI::getCurrencySchemas(); }
+    void loginFromDevice(const std::string& deviceId, const Value& gameId) override {
+        KTCoinsAPI::loginFromDevice(deviceId, static_cast<int>(coinAmount(gameId)));
+    }
+    void setOnAuth(std::function<void()> onAuth) override { KTCoinsAPI::onAuth = std::move(onAuth); }
+    void grantAppInstall(const std::string& appId) override { KTCoinsAPI::grantAppInstall(appId); }
+    bool loggedIn() const override { return KTCoinsAPI::loggedIn; }
+    std::string username() const override { return KTCoinsAPI::username; }
+    void grantCurrency(const Value& currency, const Value& amount, const Value& reason, const Value& trigger,
+                       const Value& onSuccess, const Value& onFailed) override {
+        KTCoinsAPI::grantCurrency(coinText(currency), coinAmount(amount), coinText(reason), coinText(trigger),
+                                  replyTo(onSuccess), replyTo(onFailed));
+    }
+    void spendCurrency(const Value& currency, const Value& amount, const Value& reason, const Value& trigger,
+                       const Value& onSuccess, const Value& onFailed) override {
+        KTCoinsAPI::spendCurrency(coinText(currency), coinAmount(amount), coinText(reason), coinText(trigger),
+                                  replyTo(onSuccess), replyTo(onFailed));
+    }
+};
+
 }  // namespace
+
+std::shared_ptr<ICoinsService> coinsServiceAdapter() { return std::make_shared<CoinsAdapter>(); }
 
 std::shared_ptr<IGameDataService> gameDataServiceAdapter() { return std::make_shared<GameDataAdapter>(); }
 std::shared_ptr<ITrackingService> trackingServiceAdapter() { return std::make_shared<TrackingAdapter>(); }

@@ -16,5 +16,8 @@ std::shared_ptr<ITrackingService> trackingServiceAdapter();
 std::shared_ptr<IDeviceIdentity> deviceIdentityAdapter();
 // The device tools' list of installed packages (throws when it cannot be read).
 std::shared_ptr<IInstalledPackages> installedPackagesAdapter();
+// The coin account (KTCoinsAPI); replies reach the game's functions as
+// their JSON text.
+std::shared_ptr<ICoinsService> coinsServiceAdapter();
 
 }  // namespace wr

@@ -144,6 +144,36 @@ Value run(const List& args) {
                 "shareImage", {Value(std::shared_ptr<dararevir::HostObject>(bitmap)), args.at(3), args.at(4)});
             return {};
         }
+        if (op == "coinsInit") {
+            DARareVIR::coins().init(args.at(1).asText(), static_cast<int>(args.at(2).asNumber()));
+            return {};
+        }
+        if (op == "coinsState") {
+            const dararevir::CoinsAPI& coins = DARareVIR::coins();
+            return Value(std::string(coins.loggedIn() ? "in:" : "out:") + coins.username().value_or("null"));
+        }
+        if (op == "coinsGrant" || op == "coinsSpend") {
+            // Both replies are recorded; they belong to the root, like the
+            // statistic's.
+            const rt::LifeToken owner = script().root ? script().root->lifeToken() : rt::LifeToken{};
+            const auto reply = [owner](std::string tag) {
+                return Value::function(
+                    [tag](const List& r) {
+                        record(tag + ":" + (r.empty() ? std::string("?") : r.at(0).toText().value_or("?")));
+                        return Value();
+                    },
+                    owner);
+            };
+            const std::string currency = args.at(1).asText();
+            const int amount = static_cast<int>(args.at(2).asNumber());
+            if (op == "coinsGrant")
+                DARareVIR::coins().grantCurrency(currency, amount, "scripted", "test", reply("granted"),
+                                                  reply("grant failed"));
+            else
+                DARareVIR::coins().spendCurrency(currency, amount, "scripted", "test", reply("spent"),
+                                                  reply("spend failed"));
+            return {};
+        }
         if (op == "createAgain") {
             DARareVIR::create(nullptr, "again");
             return {};

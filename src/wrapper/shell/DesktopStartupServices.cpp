@@ -1,7 +1,9 @@
 #include "wrapper/shell/DesktopStartupServices.hpp"
 
 #include "wrapper/platform/DesktopPlatform.hpp"
+#include "wrapper/promo/AssetLibrary.hpp"
 #include "wrapper/promo/InGameAd.hpp"
+#include "wrapper/promo/OverlayManager.hpp"
 #include "wrapper/services/GameServicesManager.hpp"
 #include "wrapper/services/WrapperTools.hpp"
 #include "wrapper/shell/AppContext.hpp"
@@ -9,6 +11,8 @@
 #include "wrapper/shell/FileStorage.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/HostServiceAdapters.hpp"
+#include "wrapper/shell/KTGameWrapper.hpp"
+#include "wrapper/shell/ALSettings.hpp"
 #include "wrapper/shell/TestHarness.hpp"
 #include "wrapper/shell/URLHandlers.hpp"
 
@@ -54,9 +58,35 @@ DesktopStartupServices::DesktopStartupServices(rt::Application& app, DesktopPath
     : m_app(app),
       m_paths(std::move(paths)),
       m_platform(std::make_shared<DesktopPlatform>([&app] { app.quit(); },
-                                                   [&app](double fps) { app.setFrameRate(static_cast<int>(fps)); })) {}
+                                                   [&app](double fps) { app.setFrameRate(static_cast<int>(fps)); })) {
+    // Overlay bundles load on the loop's timers from the install's overlay folder.
+    AssetLibrary::setEnvironment({&app.timers(), m_paths.installDir / "wrapper" / "overlays"});
+}
 
-DesktopStartupServices::~DesktopStartupServices() = default;
+DesktopStartupServices::~DesktopStartupServices() {
+    // The overlays and the library's pictures go with the run, while the
+    // application (its clock, its renderer) is still there.
+    OverlayManager::reset();
+    AssetLibrary::reset();
+}
+
+void DesktopStartupServices::ensureOverlayHost() {
+    if (m_overlayHostSet) return;
+    m_overlayHostSet = true;
+    OverlayManager::setHost({&m_app.stage(), m_dso.get(), KTGameWrapper::ORIENTATION, ALSettings::getSetting("stg")});
+}
+
+void DesktopStartupServices::registerOverlay(const std::string& entry) {
+    RecordingStartupServices::registerOverlay(entry);
+    ensureOverlayHost();
+    OverlayManager::registerOverlay(entry);
+}
+
+void DesktopStartupServices::checkOverlaysWithGameLocation(const std::string& location) {
+    RecordingStartupServices::checkOverlaysWithGameLocation(location);
+    ensureOverlayHost();
+    OverlayManager::checkOverlaysWithGameLocation(location);
+}
 
 void DesktopStartupServices::deviceLog(const std::string& tag, const std::string& text) {
     WrapperTools::logDebug(tag, text);
@@ -139,6 +169,8 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
     env.services.tracking = trackingServiceAdapter();
     env.services.deviceIdentity = deviceIdentityAdapter();
     env.services.installedPackages = installedPackagesAdapter();
+    ensureOverlayHost();
+    env.services.overlays = OverlayManager::hostSeam();
     env.services.openLink = [ctx](const std::string& link) {
         if (ctx->urlHandler) ctx->urlHandler->handleURL(SimpleURL::parseString(link));
     };

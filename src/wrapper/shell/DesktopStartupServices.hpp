@@ -64,11 +64,21 @@ public:
                          bool launcher) override;
     void logStatistic(int code, const std::string& data) override;
 
+    // The overlay registry on this application's stage, with the run's
+    // device shared object, orientation and stage mode.
+    void registerOverlay(const std::string& entry) override;
+    void checkOverlaysWithGameLocation(const std::string& location) override;
+
 private:
+    // Gives the registry its host the first time it is reached (by then the
+    // start-up has its orientation and device shared object).
+    void ensureOverlayHost();
+
     rt::Application& m_app;
     std::shared_ptr<DeviceSharedObject> m_dso;
     DesktopPaths m_paths;
     std::shared_ptr<DesktopPlatform> m_platform;
+    bool m_overlayHostSet = false;
 };
 
 }  // namespace wr

@@ -1,3 +1,4 @@
+#include "runtime/Application.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Input.hpp"
 #include "runtime/Log.hpp"
@@ -10,12 +11,18 @@
 #include "wrapper/promo/AssetLibrary.hpp"
 #include "wrapper/promo/MenuScreenManager.hpp"
 #include "wrapper/promo/OverlayManager.hpp"
+#include "wrapper/services/DeviceSharedObject.hpp"
 #include "wrapper/shell/ALSettings.hpp"
+#include "wrapper/shell/AppController.hpp"
+#include "wrapper/shell/DesktopStartupServices.hpp"
+#include "wrapper/shell/FileStorage.hpp"
+#include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/Debug.hpp"
 #include "wrapper/shell/HostSeams.hpp"
 #include "wrapper/shell/KTGameWrapper.hpp"
 #include "wrapper/shell/StartupServices.hpp"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,6 +31,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -477,6 +485,103 @@ TEST(ShippedOverlays, BundlesMatchTheirSourcesAndHoldWhatTheirMenusName) {
                 << name << " names " << source;
         }
     }
+}
+
+// The desktop start-up gives the registry the application's stage and the
+// run's device shared object, loads the packaged bundles on the loop's timers
+// and lets the game host report its states to it.
+TEST(OverlayStartup, TheDesktopStartupWiresTheRegistry) {
+    std::random_device rd;
+    const fs::path storage = fs::temp_directory_path() / ("cm_overlaystart_" + std::to_string(rd()));
+    wr::FileStorage::setStorageDirectory(storage);
+    wr::DeviceSharedObject::resetForTests();
+    rt::ApplicationOptions options;
+    options.backend = rt::ApplicationOptions::Backend::Software;
+    options.width = 1024;
+    options.height = 600;
+    auto app = std::make_unique<rt::Application>(options);
+    auto services = std::make_shared<wr::DesktopStartupServices>(*app, wr::DesktopPaths{CM_CONTENT_DIR, {}});
+    wr::WrapperEnvironment env;
+    env.descriptorText = R"(<application xmlns="http://example.test/app/1.0"><id>com.example.moths</id>)"
+                         "<initialWindow><renderMode>direct</renderMode></initialWindow><description>"
+                         "<text lang=\"ctx\">desktop</text><text lang=\"dso\">notify_news,on</text>"
+                         "<text lang=\"var\">notifyChannel,notify_news|channelName,Moths</text>"
+                         "<text lang=\"ovr\">notifyDynamic;quickLaunch,bottom</text></description></application>";
+    env.clock = &app->timers();
+    env.services = services;
+    env.trace = [](const std::string&) {};
+    app->stage().add(std::make_unique<wr::KTGameWrapper>(std::move(env)));
+    app->timers().advance(1000);
+    for (int i = 0; i < 10; ++i) app->timers().advance(0);
+
+    ASSERT_EQ(OverlayManager::overlays().size(), 2u);
+    EXPECT_EQ(OverlayManager::host().stage, &app->stage());
+    ASSERT_NE(wr::DeviceSharedObject::instance(), nullptr);
+    EXPECT_EQ(OverlayManager::host().dso, wr::DeviceSharedObject::instance());
+    const XMLOverlay& dynamic = *OverlayManager::overlays()[0];
+    const XMLOverlay& quick = *OverlayManager::overlays()[1];
+    ASSERT_TRUE(dynamic.documentLoaded());
+    ASSERT_TRUE(quick.documentLoaded());
+    EXPECT_EQ(quick.menuY(), 465);
+    EXPECT_EQ(quick.menuX(), 0);
+
+    // The game host's state fan-out reaches the registry.
+    ASSERT_TRUE(wr::KTGameWrapper::appController && wr::KTGameWrapper::appController->gameWrapper);
+    wr::KTGameWrapper::appController->gameWrapper->reportGameState("main_menu");
+    EXPECT_TRUE(dynamic.onStage());
+    EXPECT_EQ(dynamic.rootDisplay()->parent(), &app->stage());
+    wr::KTGameWrapper::appController->gameWrapper->reportGameState("playing");
+    EXPECT_FALSE(dynamic.onStage());
+
+    // "setVar" stores into the run's device shared object.
+    ActionManager::doAction("setVar,notify_news,true");
+    EXPECT_EQ(wr::DeviceSharedObject::instance()->getValue("notify_news"), "true");
+
+    wr::KTGameWrapper::appController.reset();
+    app->stage().removeChildren();
+    services.reset();
+    EXPECT_FALSE(OverlayManager::exists());  // the run's registry went with its services
+    app.reset();
+    wr::DeviceSharedObject::resetForTests();
+    wr::ALSettings::reset();
+    ActionManager::clear();
+    wr::FileStorage::setStorageDirectory(std::nullopt);
+    fs::remove_all(storage);
+}
+
+// The frame the developer's build saved in a real X window once the game's
+// main menu was up (the test wrapper_overlays_x11_frame writes it): the
+// desktop test message over everything, the notify panel at the top right.
+TEST(OverlayFrame, TheDevelopersBuildDrawsItsOverlaysOverTheGame) {
+    const char* file = std::getenv("CM_WRAPPER_X11_FRAME");
+    if (!file) GTEST_SKIP() << "runs after the wrapper has saved its X11 frame";
+    SDL_Surface* loaded = IMG_Load(file);
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->w, 1024);
+    ASSERT_EQ(frame->h, 600);
+    const auto rgb = [&](int x, int y) {
+        const auto* row = static_cast<const Uint32*>(frame->pixels) + y * (frame->pitch / 4);
+        return row[x] & 0xFFFFFFu;
+    };
+    const auto near = [&](int x, int y, std::uint32_t want, int tolerance) {
+        const std::uint32_t got = rgb(x, y);
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) >
+                tolerance)
+                return false;
+        return true;
+    };
+    // The message's 560 x 320 panel in the middle and its OK button.
+    EXPECT_TRUE(near(300, 220, 0x1E2A3A, 6));
+    EXPECT_TRUE(near(450, 430, 0x2E8B57, 6));
+    // The notify panel's cross, under the message's half-black veil.
+    const std::uint32_t cross = rgb(574 + 411, 25);
+    EXPECT_GT((cross >> 16) & 0xFF, 70u);
+    EXPECT_GT((cross >> 16) & 0xFF, 2 * ((cross >> 8) & 0xFF));
+    SDL_FreeSurface(frame);
 }
 
 }  // namespace

@@ -59,8 +59,10 @@ DesktopStartupServices::DesktopStartupServices(rt::Application& app, DesktopPath
       m_paths(std::move(paths)),
       m_platform(std::make_shared<DesktopPlatform>([&app] { app.quit(); },
                                                    [&app](double fps) { app.setFrameRate(static_cast<int>(fps)); })) {
-    // Overlay bundles load on the loop's timers from the install's overlay folder.
-    AssetLibrary::setEnvironment({&app.timers(), m_paths.installDir / "wrapper" / "overlays"});
+    // Overlay bundles load on the loop's timers from the install's overlay
+    // folder (without an install folder, packaged bundles fail to load).
+    AssetLibrary::setEnvironment(
+        {&app.timers(), m_paths.installDir.empty() ? std::filesystem::path() : m_paths.installDir / "wrapper" / "overlays"});
 }
 
 DesktopStartupServices::~DesktopStartupServices() {

@@ -97,7 +97,7 @@ void OverlayManager::registerOverlay(const std::string& oName) {
     Registry& r = registry();
     textDebug("registering overlay:" + oName);
     const std::vector<std::string> pieces = ActionManager::splitFields(oName);
-    auto overlay = std::make_unique<XMLOverlay>(pieces.front(), settings().host);
+    auto overlay = std::make_unique<XMLOverlay>(pieces.empty() ? std::string() : pieces.front(), settings().host);
     XMLOverlay& added = *overlay;
     r.overlays.push_back(std::move(overlay));
     // A vertical alignment alone leaves no horizontal one: the left edge,

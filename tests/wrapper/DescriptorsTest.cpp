@@ -75,12 +75,13 @@ TEST_P(ShippedDescriptor, RunsTheWholeStartup) {
         EXPECT_TRUE(root->debugConsoleVisible());
         EXPECT_TRUE(has("sizeFirstWindow(1024,600)"));
         EXPECT_TRUE(has("createAdNetworkAdapter(trv)"));
+        EXPECT_TRUE(has("registerOverlay(quickLaunch,top,right)"));
     } else {
         EXPECT_EQ(wr::KTGameWrapper::ctx->getPlatformName(), "googleplay");
         EXPECT_FALSE(root->debugConsoleVisible());
         EXPECT_TRUE(has("prefetchDeviceSharedObject(,,googleplay)"));
         EXPECT_TRUE(has("checkPollService(news,googleplay)"));
-        EXPECT_TRUE(has("registerOverlay(main_menu,promo_spring)"));
+        EXPECT_TRUE(has("registerOverlay(notifyDynamic)"));
     }
     stage.removeChildren();
 }

@@ -1,42 +1,39 @@
 #include "wrapper/shell/DesktopStartupServices.hpp"
 
+#include "wrapper/ads/IRewardAdManager.hpp"
 #include "wrapper/ads/InterstitialAdManager.hpp"
 #include "wrapper/ads/InterstitialAdapters.hpp"
-#include "wrapper/platform/DesktopPlatform.hpp"
-#include "wrapper/promo/InGameAd.hpp"
-
-#include "wrapper/ads/IRewardAdManager.hpp"
 #include "wrapper/ads/PartnerMode.hpp"
+#include "wrapper/ads/TrackingManager.hpp"
 #include "wrapper/platform/DesktopPlatform.hpp"
+#include "wrapper/promo/AssetLibrary.hpp"
 #include "wrapper/promo/EasyPushNotificationManager.hpp"
+#include "wrapper/promo/InGameAd.hpp"
+#include "wrapper/promo/OverlayManager.hpp"
 #include "wrapper/promo/SharingManager.hpp"
-
 #include "wrapper/services/AmazonGameCircleService.hpp"
+#include "wrapper/services/DeviceSharedObject.hpp"
 #include "wrapper/services/GameServicesManager.hpp"
 #include "wrapper/services/GooglePlayGameService.hpp"
+#include "wrapper/services/KTGameDataAPI.hpp"
+#include "wrapper/services/KTNotifyExtension.hpp"
 #include "wrapper/services/LootsieService.hpp"
+#include "wrapper/services/PAXI.hpp"
+#include "wrapper/services/ReferralExtension.hpp"
 #include "wrapper/services/SessionMService.hpp"
-#include "wrapper/shell/KTGameWrapper.hpp"
 #include "wrapper/services/WrapperTools.hpp"
+#include "wrapper/shell/ALSettings.hpp"
 #include "wrapper/shell/AppContext.hpp"
 #include "wrapper/shell/AppController.hpp"
 #include "wrapper/shell/FileStorage.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/HostServiceAdapters.hpp"
-
-
 #include "wrapper/shell/KTGameWrapper.hpp"
 #include "wrapper/shell/TestHarness.hpp"
 #include "wrapper/shell/URLHandlers.hpp"
 
 #include "runtime/Application.hpp"
 #include "runtime/Log.hpp"
-#include "wrapper/services/DeviceSharedObject.hpp"
-#include "wrapper/services/KTNotifyExtension.hpp"
-#include "wrapper/ads/TrackingManager.hpp"
-#include "wrapper/services/KTGameDataAPI.hpp"
-#include "wrapper/services/PAXI.hpp"
-#include "wrapper/services/ReferralExtension.hpp"
 
 #include <SDL.h>
 
@@ -71,9 +68,37 @@ DesktopStartupServices::DesktopStartupServices(rt::Application& app, DesktopPath
     : m_app(app),
       m_paths(std::move(paths)),
       m_platform(std::make_shared<DesktopPlatform>([&app] { app.quit(); },
-                                                   [&app](double fps) { app.setFrameRate(static_cast<int>(fps)); })) {}
+                                                   [&app](double fps) { app.setFrameRate(static_cast<int>(fps)); })) {
+    // Overlay bundles load on the loop's timers from the install's overlay
+    // folder (without an install folder, packaged bundles fail to load).
+    AssetLibrary::setEnvironment(
+        {&app.timers(), m_paths.installDir.empty() ? std::filesystem::path() : m_paths.installDir / "wrapper" / "overlays"});
+}
 
-DesktopStartupServices::~DesktopStartupServices() = default;
+DesktopStartupServices::~DesktopStartupServices() {
+    // The overlays and the library's pictures go with the run, while the
+    // application (its clock, its renderer) is still there.
+    OverlayManager::reset();
+    AssetLibrary::reset();
+}
+
+void DesktopStartupServices::ensureOverlayHost() {
+    if (m_overlayHostSet) return;
+    m_overlayHostSet = true;
+    OverlayManager::setHost({&m_app.stage(), m_dso.get(), KTGameWrapper::ORIENTATION, ALSettings::getSetting("stg")});
+}
+
+void DesktopStartupServices::registerOverlay(const std::string& entry) {
+    RecordingStartupServices::registerOverlay(entry);
+    ensureOverlayHost();
+    OverlayManager::registerOverlay(entry);
+}
+
+void DesktopStartupServices::checkOverlaysWithGameLocation(const std::string& location) {
+    RecordingStartupServices::checkOverlaysWithGameLocation(location);
+    ensureOverlayHost();
+    OverlayManager::checkOverlaysWithGameLocation(location);
+}
 
 void DesktopStartupServices::deviceLog(const std::string& tag, const std::string& text) {
     WrapperTools::logDebug(tag, text);
@@ -179,6 +204,8 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
     env.services.tracking = trackingServiceAdapter();
     env.services.deviceIdentity = deviceIdentityAdapter();
     env.services.installedPackages = installedPackagesAdapter();
+    ensureOverlayHost();
+    env.services.overlays = OverlayManager::hostSeam();
     env.services.openLink = [ctx](const std::string& link) {
         if (ctx->urlHandler) ctx->urlHandler->handleURL(SimpleURL::parseString(link));
     };

@@ -83,7 +83,16 @@ public:
     void createSharingManager() override;
     void createPushNotificationManager() override;
 
+    // The overlay registry on this application's stage, with the run's
+    // device shared object, orientation and stage mode.
+    void registerOverlay(const std::string& entry) override;
+    void checkOverlaysWithGameLocation(const std::string& location) override;
+
 private:
+    // Gives the registry its host the first time it is reached (by then the
+    // start-up has its orientation and device shared object).
+    void ensureOverlayHost();
+
     rt::Application& m_app;
     std::shared_ptr<DeviceSharedObject> m_dso;
     DesktopPaths m_paths;
@@ -94,6 +103,8 @@ private:
 
     std::unique_ptr<SharingManager> m_sharing;
     std::unique_ptr<EasyPushNotificationManager> m_push;
+
+    bool m_overlayHostSet = false;
 };
 
 }  // namespace wr

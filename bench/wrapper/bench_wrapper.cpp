@@ -255,7 +255,7 @@ void measureCycles() {
     const long rssAtStart = residentKb();
     Hosted hosted;
     std::vector<double> binds, bindsCpu;
-    int textures = 0;
+    int textures = 0, texturesLoaded = 0;
     long rss = 0;
     for (int i = 0; i < kCycles; ++i) {
         if (i == kWarmUpCycles) {
@@ -273,6 +273,7 @@ void measureCycles() {
             return;
         }
         for (int f = 0; f < 9; ++f) hosted.app->advance(kFrameMs);
+        texturesLoaded = rt::Texture::liveCount();
         hosted.host().shutdownGame();
         hosted.app->advance(kFrameMs);
     }
@@ -284,10 +285,11 @@ void measureCycles() {
     verdict(median(binds) < kLoadGoalMs);
     const int texturesEnd = rt::Texture::liveCount();
     const long rssEnd = residentKb();
-    std::printf("  %d load-quit cycles   textures %d at start, %d after %d, %d at the end; resident %ld kB at start, "
-                "%ld kB after %d, %ld kB at the end (%+ld kB)",
-                kCycles, texturesAtStart, textures, kWarmUpCycles, texturesEnd, rssAtStart, rss, kWarmUpCycles, rssEnd,
-                rssEnd - rss);
+    std::printf("  %d load-quit cycles   live textures %d at start, %d after %d cycles, %d at the end (%d while "
+                "loaded)\n",
+                kCycles, texturesAtStart, textures, kWarmUpCycles, texturesEnd, texturesLoaded);
+    std::printf("                        resident %ld kB at start, %ld kB after %d cycles, %ld kB at the end (%+ld kB)",
+                rssAtStart, rss, kWarmUpCycles, rssEnd, rssEnd - rss);
     verdict(texturesEnd == textures && rssEnd - rss < 16 * 1024);
 }
 

@@ -1,9 +1,11 @@
 // What hosting costs the game, on the software renderer at 480 x 800:
 //
-//   level frame  one frame of the same running level, the game on a plain
-//                stage against the game module inside the wrapper's host;
-//                both run in this one process, in alternating blocks of
-//                frames, so that load from other processes hits both alike;
+//   level frame  the processor time of one frame of the same running level,
+//                the game on a plain stage against the game module inside
+//                the wrapper's host; both run in this one process, in
+//                alternating blocks of frames, so that load from other
+//                processes hits both alike (and a frame of each is compared,
+//                to be sure both show that level);
 //   load + bind  from asking the host for the game (the splash skipped) to
 //                the module's bridge being bound, the game's own start
 //                included;
@@ -245,8 +247,10 @@ void measureLevelFrame(int rounds, int framesPerBlock, const std::string& saveFr
     std::printf("  level %d frame (cpu)  standalone %6.3f ms   hosted %6.3f ms   ratio %5.3f  (goal %.2f)", kLevel + 1,
                 a, w, ratio, kFrameRatioGoal);
     verdict(ratio <= kFrameRatioGoal);
-    std::printf("  (%d blocks of %d frames each; the two frames differ in %.1f%% of their pixels)\n", rounds,
+    // The level's items are drawn at random: their list differs, the scene not.
+    std::printf("  (%d blocks of %d frames each; the two frames differ in %.1f%% of their pixels)", rounds,
                 framesPerBlock, 100 * differing);
+    verdict(differing < 0.1);
 }
 
 // Load and bind times, then the cycles' resident memory and textures.

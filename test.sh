@@ -34,3 +34,8 @@ fi
 if [ -x build/bench/bench_game ]; then
   build/bench/bench_game --runs=3 || true
 fi
+# The game's level frame inside the wrapper against standalone, the module's
+# load and bind, and fifty load-quit cycles (prints the figures).
+if [ -x build/bench/bench_wrapper ]; then
+  build/bench/bench_wrapper || true
+fi

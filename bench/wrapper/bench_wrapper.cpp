@@ -1,0 +1,327 @@
+// What hosting costs the game, on the software renderer at 480 x 800:
+//
+//   level frame  the processor time of one frame of the same running level,
+//                the game on a plain stage against the game module inside
+//                the wrapper's host; both run in this one process, in
+//                alternating blocks of frames, so that load from other
+//                processes hits both alike (and a frame of each is compared,
+//                to be sure both show that level);
+//   load + bind  from asking the host for the game (the splash skipped) to
+//                the module's bridge being bound, the game's own start
+//                included;
+//   cycles       fifty load-quit cycles of the module: resident memory and
+//                live textures before, after a few warm-up cycles and at the
+//                end.
+//
+// Both games are driven to the level the same way: the events the menu
+// pages send their root when the player picks training mode and a level,
+// dispatched from inside each game's display tree (the module's classes are
+// its own, so nothing of it is reached by type). Prints one table; exits 1
+// when a goal is missed (with --check). --rounds=N and --frames=N set the
+// blocks; --frames-only leaves out the cycles (for a profiler's run);
+// --save-frames=DIR writes both games' level frame there as PNG.
+
+#include "../../tests/game/GameHarness.hpp"
+
+#include "hidden_objects/Root.hpp"
+#include "hidden_objects/screens/Game.hpp"
+#include "hidden_objects/screens/Pages.hpp"
+#include "runtime/Application.hpp"
+#include "runtime/DisplayObjectContainer.hpp"
+#include "runtime/Log.hpp"
+#include "runtime/Texture.hpp"
+#include "wrapper/shell/AppContext.hpp"
+#include "wrapper/shell/AppController.hpp"
+#include "wrapper/shell/GameModuleLibrary.hpp"
+#include "wrapper/shell/GameWrapper.hpp"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 480, kHeight = 800;
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kFrameRatioGoal = 1.05;
+constexpr double kLoadGoalMs = 100;
+constexpr int kLevel = 1;  // the level's index, as the level page sends it
+constexpr int kCycles = 50, kWarmUpCycles = 5;
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The thread's own processor time: the frames' work without the time other
+// processes take the processor away mid-block.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+long residentKb() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The deepest object under `from`: inside the current page, so an event
+// that bubbles from it reaches the game's root whatever the page is.
+rt::DisplayObject* deepestUnder(rt::DisplayObject* from) {
+    rt::DisplayObject* best = from;
+    int bestDepth = 0;
+    std::function<void(rt::DisplayObject*, int)> walk = [&](rt::DisplayObject* o, int depth) {
+        if (depth > bestDepth) {
+            best = o;
+            bestDepth = depth;
+        }
+        if (auto* c = dynamic_cast<rt::DisplayObjectContainer*>(o))
+            for (const auto& child : c->children()) walk(child.get(), depth + 1);
+    };
+    walk(from, 0);
+    return best;
+}
+
+// The same steps for both games: time for the start (its loader works a
+// slice per frame), then training mode, then the level, then time for the
+// level's pictures and its entrance.
+void settle(rt::Application& app) {
+    for (int i = 0; i < 90; ++i) app.advance(kFrameMs);
+    for (int i = 0; i < 10; ++i) app.advance(200);
+}
+void tap(rt::Application& app, int x, int y) {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = x;
+    down.button.y = y;
+    app.handleEvent(down);
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    app.handleEvent(up);
+}
+void driveToLevel(rt::Application& app, rt::DisplayObject* gameTree) {
+    settle(app);
+    deepestUnder(gameTree)->dispatchEventWith("playGame", true, true);
+    settle(app);
+    deepestUnder(gameTree)->dispatchEventWith("gameLevelSelected", true, kLevel);
+    settle(app);
+    // A fresh save shows the first level's help: closed by its corner
+    // button, as a player closes it, so the frames are of the play itself.
+    tap(app, kWidth - 32, 34);
+    settle(app);
+}
+
+// The part of two frames that differs, as a check that both show one level.
+double differingShare(rt::Application& a, rt::Application& b) {
+    rt::SurfacePtr fa = test::currentFrame(a), fb = test::currentFrame(b);
+    if (!fa || !fb || fa->w != fb->w || fa->h != fb->h) return 1;
+    const int n = test::differingPixels(*fa, *fb, rt::Rectangle{0, 0, float(fa->w), float(fa->h)});
+    return double(n) / (double(fa->w) * fa->h);
+}
+
+// The desktop platform as far as the host asks it.
+class QuietPlatform final : public wr::IAppPlatform {
+public:
+    void quitApplication() override {}
+    void setKeepAwake(bool) override {}
+    void defaultBackAction() override {}
+    void setFrameRate(double) override {}
+};
+
+// The wrapper's host on its own application, hosting the real module.
+struct Hosted {
+    Hosted() {
+        rt::ApplicationOptions options;
+        options.backend = rt::ApplicationOptions::Backend::Software;
+        options.width = kWidth;
+        options.height = kHeight;
+        app = std::make_unique<rt::Application>(options);
+        context.platform = wr::PlatformType::GOOGLEPLAY;
+        context.skipSplash = true;
+        wr::HostEnv env;
+        env.clock = &app->timers();
+        env.installDir = CM_CONTENT_DIR;
+        env.modules = std::make_shared<wr::ModuleFolder>(CM_GAME_MODULE_DIR);
+        env.watchSdlFocus = false;
+        env.services.platform = std::make_shared<QuietPlatform>();
+        controller = std::make_unique<wr::SingleAppController>(
+            app->stage(), rt::Rectangle{0, 0, float(kWidth), float(kHeight)}, context, std::move(env));
+        controller->log = [](const std::string&, int) {};
+        host().log = controller->log;
+    }
+    ~Hosted() {
+        if (controller && host().hasGameLoader()) {
+            host().shutdownGame();
+            app->advance(kFrameMs);
+        }
+        controller.reset();
+        app.reset();
+    }
+    wr::GameWrapper& host() { return *controller->gameWrapper; }
+
+    std::unique_ptr<rt::Application> app;
+    wr::AppContext context;
+    std::unique_ptr<wr::SingleAppController> controller;
+};
+
+bool g_missed = false;
+
+void verdict(bool ok) {
+    g_missed |= !ok;
+    std::printf("%s\n", ok ? "" : "  MISSED");
+}
+
+// Frames of the running level, standalone and hosted in turns.
+void measureLevelFrame(int rounds, int framesPerBlock, const std::string& saveFramesTo) {
+    test::GameHarness game(kWidth, kHeight, {}, CM_CONTENT_DIR, 240);
+    game.startStandalone();
+    driveToLevel(*game.app, &game.app->stage());
+    auto* level = ho::Root::inst ? dynamic_cast<ho::Game*>(ho::Root::inst->currentScreen) : nullptr;
+    if (!level || !level->levelStarted()) {
+        std::printf("  the standalone level never started\n");
+        g_missed = true;
+        return;
+    }
+
+    Hosted hosted;
+    hosted.host().loadGame(wr::GameWrapper::GAME_URL);
+    hosted.app->advance(kFrameMs);
+    if (!hosted.host().apiProxy() || !hosted.host().gameLoader()) {
+        std::printf("  the module was not bound\n");
+        g_missed = true;
+        return;
+    }
+    driveToLevel(*hosted.app, hosted.host().gameLoader());
+    const double differing = differingShare(*game.app, *hosted.app);
+    if (!saveFramesTo.empty()) {
+        game.app->saveFramePng(saveFramesTo + "/standalone.png");
+        hosted.app->saveFramePng(saveFramesTo + "/hosted.png");
+    }
+
+    std::vector<double> alone, inside;
+    auto block = [&](rt::Application& app, std::vector<double>& into) {
+        const double t0 = cpuMs();
+        for (int i = 0; i < framesPerBlock; ++i) app.advance(kFrameMs);
+        into.push_back((cpuMs() - t0) / framesPerBlock);
+    };
+    block(*game.app, alone);  // warm both before counting
+    block(*hosted.app, inside);
+    alone.clear();
+    inside.clear();
+    for (int r = 0; r < rounds; ++r) {
+        // Which goes first alternates too, so neither always follows the other.
+        if (r % 2 == 0) {
+            block(*game.app, alone);
+            block(*hosted.app, inside);
+        } else {
+            block(*hosted.app, inside);
+            block(*game.app, alone);
+        }
+    }
+    const double a = median(alone), w = median(inside);
+    const double ratio = a > 0 ? w / a : 0;
+    std::printf("  level %d frame (cpu)  standalone %6.3f ms   hosted %6.3f ms   ratio %5.3f  (goal %.2f)", kLevel + 1,
+                a, w, ratio, kFrameRatioGoal);
+    verdict(ratio <= kFrameRatioGoal);
+    // The level's items are drawn at random: their list differs, the scene not.
+    std::printf("  (%d blocks of %d frames each; the two frames differ in %.1f%% of their pixels)", rounds,
+                framesPerBlock, 100 * differing);
+    verdict(differing < 0.1);
+}
+
+// Load and bind times, then the cycles' resident memory and textures.
+void measureCycles() {
+    const int texturesAtStart = rt::Texture::liveCount();
+    const long rssAtStart = residentKb();
+    Hosted hosted;
+    std::vector<double> binds, bindsCpu;
+    int textures = 0, texturesLoaded = 0;
+    long rss = 0;
+    for (int i = 0; i < kCycles; ++i) {
+        if (i == kWarmUpCycles) {
+            textures = rt::Texture::liveCount();
+            rss = residentKb();
+        }
+        const double t0 = nowMs(), c0 = cpuMs();
+        hosted.host().loadGame(wr::GameWrapper::GAME_URL);
+        while (!hosted.host().apiProxy() && nowMs() - t0 < 5000) hosted.app->advance(kFrameMs);
+        binds.push_back(nowMs() - t0);
+        bindsCpu.push_back(cpuMs() - c0);
+        if (!hosted.host().apiProxy()) {
+            std::printf("  cycle %d: the module was not bound\n", i + 1);
+            g_missed = true;
+            return;
+        }
+        for (int f = 0; f < 9; ++f) hosted.app->advance(kFrameMs);
+        texturesLoaded = rt::Texture::liveCount();
+        hosted.host().shutdownGame();
+        hosted.app->advance(kFrameMs);
+    }
+    const double first = binds.front(), slowest = *std::max_element(binds.begin() + 1, binds.end());
+    std::printf("  load + bind           first %6.1f ms   median %6.1f ms (cpu %5.1f)   slowest after it %6.1f ms"
+                "  (goal < %.0f)",
+                first, median(binds), median(bindsCpu), slowest, kLoadGoalMs);
+    // The median is the figure: one slow turn is as often another process.
+    verdict(median(binds) < kLoadGoalMs);
+    const int texturesEnd = rt::Texture::liveCount();
+    const long rssEnd = residentKb();
+    std::printf("  %d load-quit cycles   live textures %d at start, %d after %d cycles, %d at the end (%d while "
+                "loaded)\n",
+                kCycles, texturesAtStart, textures, kWarmUpCycles, texturesEnd, texturesLoaded);
+    std::printf("                        resident %ld kB at start, %ld kB after %d cycles, %ld kB at the end (%+ld kB)",
+                rssAtStart, rss, kWarmUpCycles, rssEnd, rssEnd - rss);
+    verdict(texturesEnd == textures && rssEnd - rss < 16 * 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool check = false;
+    bool cycles = true;
+    std::string saveFramesTo;
+    int rounds = 15, framesPerBlock = 20;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) check = true;
+        if (std::strcmp(argv[i], "--frames-only") == 0) cycles = false;
+        if (std::strncmp(argv[i], "--save-frames=", 14) == 0) saveFramesTo = argv[i] + 14;
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+        if (std::strncmp(argv[i], "--frames=", 9) == 0) framesPerBlock = std::max(1, std::atoi(argv[i] + 9));
+    }
+    // The module's save goes to a throwaway folder, never the user's.
+    const test::TempDir data("bench-wrapper");
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    rt::setLogSink([](const std::string&) {});
+    std::printf("wrapper timings (software renderer, %dx%d; medians)\n", kWidth, kHeight);
+    const double t0 = nowMs();
+    measureLevelFrame(rounds, framesPerBlock, saveFramesTo);
+    const double t1 = nowMs();
+    if (cycles) measureCycles();
+    std::printf("  (ran %.1f s: %.1f s the frames, %.1f s the cycles)\n", (nowMs() - t0) / 1000, (t1 - t0) / 1000,
+                (nowMs() - t1) / 1000);
+    return check && g_missed ? 1 : 0;
+}

@@ -6,7 +6,6 @@
 #include "hidden_objects/screens/Game.hpp"
 
 #include "dararevir/DARareVIR.hpp"
-#include "hidden_objects/Engine.hpp"
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/overlays/BonusModeOverlay.hpp"
 #include "hidden_objects/overlays/InGameMenuOverlay.hpp"

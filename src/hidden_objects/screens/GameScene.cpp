@@ -5,7 +5,6 @@
 
 #include "hidden_objects/screens/Game.hpp"
 
-#include "hidden_objects/Engine.hpp"
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/overlays/HelpOverlay.hpp"
 #include "hidden_objects/overlays/StoryOverlay.hpp"

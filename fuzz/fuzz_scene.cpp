@@ -7,7 +7,8 @@
 // replace the loaded ones the way the asset manager would have them (a
 // document that is not well-formed is no asset at all), the first level is
 // opened and built, drawn for a few frames with its story, and left for the
-// main menu again.
+// main menu again. The level's scene objects must be exactly the entries
+// the scene parse (SceneData.hpp) reads from the same document, in order.
 
 #include "FuzzSupport.hpp"
 
@@ -20,6 +21,7 @@
 #include "hidden_objects/screens/Game.hpp"
 #include "hidden_objects/screens/GamePages.hpp"
 #include "hidden_objects/screens/Pages.hpp"
+#include "hidden_objects/screens/SceneData.hpp"
 #include "hidden_objects/ui/SceneItem.hpp"
 #include "hidden_objects/ui/SoundBackend.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
@@ -57,16 +59,6 @@ bool runUntil(F done, int limit) {
 }
 
 ho::Game* currentLevel() { return ho::Root::inst ? dynamic_cast<ho::Game*>(ho::Root::inst->currentScreen) : nullptr; }
-
-std::size_t sceneItemsIn(const pugi::xml_document& doc) {
-    std::size_t n = 0;
-    for (pugi::xml_node scene : doc.document_element().children("scene"))
-        for (pugi::xml_node item : scene.children("item")) {
-            (void)item;
-            ++n;
-        }
-    return n;
-}
 
 }  // namespace
 
@@ -111,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rt::AssetManager& assets = *ho::Root::assets;
     auto scenes = std::make_unique<pugi::xml_document>();
     const bool scenesOk = scenes->load_buffer(sceneText.data(), sceneText.size());
-    const std::size_t itemsInFile = scenesOk ? sceneItemsIn(*scenes) : 0;
+    const ho::SceneParse parse = ho::parseScene(scenesOk ? scenes.get() : nullptr, 0);
     assets.removeXml("sceneData");
     if (scenesOk) assets.addXml("sceneData", std::move(scenes));
 
@@ -130,9 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!runUntil([] { return currentLevel() && currentLevel()->levelStarted(); }, 900))
         cm_fuzz::fail("the level was never built");
     const ho::Game& level = *currentLevel();
-    cm_fuzz::check(level.sceneItems().size() <= itemsInFile, "more scene objects than the scene data holds");
-    for (const ho::SceneItem* item : level.sceneItems())
-        cm_fuzz::check(item->name == ho::Game::trimName(item->name), "untrimmed object name \"" + item->name + "\"");
+    cm_fuzz::check(level.sceneItems().size() == parse.entries.size(), "the scene objects are not the parsed entries");
+    if (parse.hasData) cm_fuzz::check(ho::Game::NUM_LEVELS == parse.levelCount, "the level count differs");
+    for (std::size_t i = 0; i < level.sceneItems().size() && i < parse.entries.size(); ++i) {
+        const ho::SceneItem& item = *level.sceneItems()[i];
+        const ho::SceneEntry& entry = parse.entries[i];
+        cm_fuzz::check(item.name == entry.name && item.itemType == entry.type && item.x == entry.x &&
+                           item.y == entry.y && item.multiLocation == entry.multiLocation,
+                       "scene object " + std::to_string(i) + " \"" + item.name + "\" is not its parsed entry");
+        cm_fuzz::check(entry.name == ho::trimSceneName(entry.name), "untrimmed object name \"" + entry.name + "\"");
+    }
     frames(4);
 
     root.loadPageByID(ho::PageId::MAIN_MENU);

@@ -5,6 +5,8 @@
 // big enough and seen enough, easy and hard finds in every level, and the
 // levels growing harder.
 
+#include "hidden_objects/screens/SceneData.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -69,41 +71,6 @@ std::optional<Size> jpegSize(const fs::path& p) {
     return std::nullopt;
 }
 
-// The name trim of the scene loader: only the space character, at both ends.
-std::string trimSpaces(std::string s) {
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    const auto b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
-}
-
-struct SceneItem {
-    std::string name;
-    std::string type;  // normalised
-    int x = 0;
-    int y = 0;
-};
-
-// Applies the scene parse rules to one <scene>: trimmed names, alternate
-// placements and "Background_back" skipped, "normal " read as "normal",
-// "Foreground_back" always the foreground layer.
-std::vector<SceneItem> keptItems(const pugi::xml_node& scene) {
-    std::vector<SceneItem> out;
-    for (auto item : scene.children("item")) {
-        const std::string name = trimSpaces(item.attribute("name").as_string());
-        const std::string source = item.attribute("source").as_string();
-        const auto loc = source.find("location");
-        if (std::string(item.attribute("multiLocation").as_string()) == "true" && loc != std::string::npos && loc > 0)
-            continue;
-        if (name == "Background_back") continue;
-        std::string type = item.attribute("type").as_string();
-        if (type == "normal ") type = "normal";
-        if (name == "Foreground_back") type = "foreground";
-        out.push_back({name, type, item.attribute("x").as_int(), item.attribute("y").as_int()});
-    }
-    return out;
-}
-
 struct Atlas {
     std::string imagePath;
     std::map<std::string, std::array<int, 4>> regions;
@@ -158,7 +125,7 @@ TEST_F(ContentPack, EveryLevelHasEnoughUniquelyNamedObjects) {
     for (auto scene : scenes().children("scene")) {
         std::set<std::string> names;
         int findable = 0;
-        for (const auto& item : keptItems(scene)) {
+        for (const auto& item : ho::sceneEntries(scene)) {
             EXPECT_FALSE(item.name.empty()) << "level " << n;
             EXPECT_TRUE(names.insert(item.name).second) << "level " << n << " names '" << item.name << "' twice";
             EXPECT_TRUE(item.type == "normal" || item.type == "background" || item.type == "foreground" ||
@@ -195,7 +162,7 @@ TEST_F(ContentPack, EveryItemHasItsPictureInBothArtScales) {
         }
         EXPECT_EQ(backgrounds[2].w, 2 * backgrounds[1].w) << "level " << n;
         EXPECT_EQ(backgrounds[2].h, 2 * backgrounds[1].h) << "level " << n;
-        for (const auto& item : keptItems(scene)) {
+        for (const auto& item : ho::sceneEntries(scene)) {
             if (item.type == "foreground") {
                 for (int t : {1, 2})
                     EXPECT_TRUE(pngSize(kContent / "levels" / kPlatform / (std::to_string(t) + "x") / ("fg" + level + ".png")))
@@ -232,13 +199,13 @@ TEST_F(ContentPack, SceneDataExercisesEveryParseRule) {
     int padded = 0, typoNormal = 0, skippedAlternates = 0, backgroundBack = 0, companions = 0, foregroundByName = 0;
     for (auto scene : scenes().children("scene")) {
         std::set<std::string> kept;
-        for (const auto& it : keptItems(scene)) {
+        for (const auto& it : ho::sceneEntries(scene)) {
             kinds.insert(it.type);
             kept.insert(it.name);
         }
         for (auto item : scene.children("item")) {
             const std::string raw = item.attribute("name").as_string();
-            const std::string name = trimSpaces(raw);
+            const std::string name = ho::trimSceneName(raw);
             padded += raw != name && !name.empty();
             typoNormal += std::string(item.attribute("type").as_string()) == "normal ";
             backgroundBack += name == "Background_back";
@@ -302,13 +269,13 @@ std::vector<Find> measureLevel(const pugi::xml_node& scene, int n) {
     if (!atlas || !bg) return {};
     const fs::path sheet = kContent / "levels" / kPlatform / "1x" / ("scene" + level + ".png");
     struct Drawn {
-        SceneItem item;
+        ho::SceneEntry item;
         Mask mask;
         int x = 0;
         int y = 0;
     };
     std::vector<Drawn> drawn;
-    for (const auto& item : keptItems(scene)) {
+    for (const auto& item : ho::sceneEntries(scene)) {
         std::optional<Mask> mask;
         if (item.type == "foreground")
             mask = alphaMask(kContent / "levels" / kPlatform / "1x" / ("fg" + level + ".png"));

@@ -869,12 +869,12 @@ TEST_F(GamePlayTest, OnHardTheTurnedPreviewFitsItsSquare) {
         turned += std::fabs(std::remainder(img->rotation(), 3.14159265f / 2)) > 0.1f;
         const double side = entry->itemZoomSize * (480 / 480.0);
         const rt::Rectangle r = img->bounds();
-        // The bounds are taken in whole units, which may add up to one
-        // unit's share of the square (side / whole units).
-        const double scale = img->scaleX();
-        ASSERT_GT(scale, 0);
-        EXPECT_LE(r.width, side + side / std::floor(r.width / scale) + 0.5) << entry->name();
-        EXPECT_LE(r.height, side + side / std::floor(r.height / scale) + 0.5) << entry->name();
+        // The picture is fitted by its bounds in whole units: the cut-off
+        // fraction of a unit may stick out, one picture pixel at the
+        // preview's scale at most.
+        const double unit = std::fabs(img->scaleX());
+        EXPECT_LE(r.width, side + unit + 0.01) << entry->name();
+        EXPECT_LE(r.height, side + unit + 0.01) << entry->name();
         const rt::Rectangle backdrop = preview->getChildByName("bgGFX")->bounds();
         EXPECT_TRUE(backdrop.x <= r.x && backdrop.y <= r.y && r.right() <= backdrop.right() &&
                     r.bottom() <= backdrop.bottom())

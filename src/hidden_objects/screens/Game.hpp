@@ -20,6 +20,20 @@
 // and timers); it runs before a result answer leaves the screen and again
 // when the screen leaves the stage, and is safe at any time, also while the
 // level is still loading.
+//
+// One class, one file per job (all in this folder):
+//   Game.cpp         creation, the game state read at the start, the delayed
+//                    step, clean-up and the inspection accessors
+//   GameLoading.cpp  choosing the level's files and art scale, the loading
+//                    screen, the load itself, the level atlas
+//   GameScene.cpp    building the level: background, scene objects, panel,
+//                    side edges, first-run help and story
+//   SceneData.cpp    the scene data's rules as a pure function (parseScene)
+//   GamePlay.cpp     the play rules: taps, finds, score, penalties, hints,
+//                    bonus round, time-out, pause and the gear menu
+//   GamePreview.cpp  the enlarged preview of a panel object
+//   GameResults.cpp  the level's end, the result overlay and its answers,
+//                    and every report to the host
 
 #include "hidden_objects/overlays/GameOverOverlay.hpp"
 #include "hidden_objects/screens/Pages.hpp"
@@ -33,6 +47,7 @@
 #include <vector>
 
 namespace rt {
+class AssetManager;
 class Image;
 class Stage;
 class TextField;
@@ -167,18 +182,35 @@ public:
     const rt::TextureAtlas* sceneAtlas() const { return m_atlas.get(); }
 
 private:
-    struct PendingLoad;
+    // A level load in flight. When the screen is cleaned up before the load
+    // ends, the files it asked for are dropped from the shared assets as soon
+    // as the load is through, so an abandoned level leaves nothing behind.
+    struct PendingLoad {
+        rt::AssetManager* assets = nullptr;
+        std::vector<std::string> names;
+        bool done = false;
+        bool abandoned = false;
+        void releaseAssets() const;
+    };
+    // A display object the screen added, null once it is gone.
     template <class T>
     struct Handle {
         T* ptr = nullptr;
         rt::LifeToken life;
-        void set(T* p);
+        void set(T* p) {
+            ptr = p;
+            life = p ? p->lifeToken() : rt::LifeToken{};
+        }
         T* get() const { return ptr && !life.expired() ? ptr : nullptr; }
     };
 
-    // Creation and loading.
+    // Creation and the delayed step (Game.cpp).
     void init();
     void onAddedToStage();
+    void scheduleStep(double ms, void (Game::*step)());
+    void cancelStep();
+
+    // The level's files (GameLoading.cpp).
     void showLoadingScreen();
     void queueLevelFiles();
     void startLoading();
@@ -186,17 +218,16 @@ private:
     void buildSceneAtlas();
     void releaseLevelAssets();
 
-    // Building.
+    // Building the level (GameScene.cpp).
     void startLevel();
     void parseSceneData();
-    void initScaledUpDisplay();
     void createOverlayEdges();
     void showZoomHint();
     void showStory();
     std::string storyFor(int level) const;
     std::string nextFunFactLevel();
 
-    // Play.
+    // Play (GamePlay.cpp).
     void startGame();
     void onBGTap(rt::Point global);
     SceneItem* identifyClickedObjViaBounds(rt::Point q) const;
@@ -208,11 +239,6 @@ private:
     void openBonusAnnouncement();
     void startBonusRound();
     void onTimeOut();
-    bool showGameOver(bool won);
-    void loadGameOver();
-    void showGoodJobOverlay();
-    void reportScore();
-    void reportGameState(const char* state);
     void showHint();
     void hintFollows();
     void pauseGame();
@@ -221,20 +247,26 @@ private:
     void closeInGameMenuOverlay();
     void onKeyUp(int keyCode);
 
-    // Answers to the result overlay.
+    // The preview (GamePreview.cpp).
+    void initScaledUpDisplay();
+    void positionScaledUpDisplay(GuessItem& item);
+    void hideScaledUpItem();
+    void slidePreview(float toY, bool hideAtEnd);
+
+    // The level's end, the answers to the result overlay and the host
+    // (GameResults.cpp).
+    bool showGameOver(bool won);
+    void loadGameOver();
+    void showGoodJobOverlay();
     void onGameOver(bool won);
     void loadNextLevel();
     void loadMainMenu();
     void loadMainMenuFromPanel();
     void leaveWith(const char* event);
-
-    // The preview.
-    void positionScaledUpDisplay(GuessItem& item);
-    void hideScaledUpItem();
-    void slidePreview(float toY, bool hideAtEnd);
-
-    void scheduleStep(double ms, void (Game::*step)());
-    void cancelStep();
+    void reportScore();
+    void reportGameState(const char* state);
+    // Asks the host, a little after the level is up, to remove its advert.
+    void scheduleAdRemoval();
 
     // Game state read at creation.
     int m_currentLevel = 0;

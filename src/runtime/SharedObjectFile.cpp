@@ -1,5 +1,6 @@
 #include "runtime/SharedObjectFile.hpp"
 
+#include "runtime/AtomicFile.hpp"
 #include "runtime/Log.hpp"
 
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 namespace rt {
@@ -20,39 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string errnoText(int err) { return std::strerror(err); }
-
-// A name no other writer picks: the process, a count and random bits. The
-// exclusive create is what guarantees it; this only makes clashes rare.
-std::string uniqueSuffix() {
-    static std::mt19937_64 rng(std::random_device{}() ^
-                               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    static std::uint64_t counter = 0;
-    return std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" + std::to_string(rng() & 0xffffffffu);
-}
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a folder, not a file";
-    if (S_ISFIFO(mode)) return "is a pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-    if (S_ISSOCK(mode)) return "is a socket, not a file";
-    return "is not a regular file";
-}
 
 }  // namespace
 
@@ -69,59 +37,13 @@ SharedObjectFile::SharedObjectFile(fs::path directory, std::string name, std::st
 }
 
 void SharedObjectFile::load() {
-    struct stat st {};
-    if (::lstat(m_file.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return;  // a fresh store
-        setAside("cannot be read (" + errnoText(errno) + ")");
+    FileRead read = readRegularFile(m_file, kMaxFileBytes);
+    if (read.status == FileRead::Status::Missing) return;  // a fresh store
+    if (!read.ok()) {
+        setAside(read.why);
         return;
     }
-    // Never through a symlink (it could name a device or another user's
-    // file), and never block on a FIFO someone left at the store's name.
-    if (S_ISLNK(st.st_mode)) {
-        setAside("is a symbolic link, not a file");
-        return;
-    }
-    const int fd = ::open(m_file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        setAside("cannot be read (" + errnoText(errno) + ")");
-        return;
-    }
-    std::string text;
-    std::string problem;
-    if (::fstat(fd, &st) != 0) {
-        problem = "cannot be read (" + errnoText(errno) + ")";
-    } else if (!S_ISREG(st.st_mode)) {
-        problem = kindOf(st.st_mode);
-    } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
-        problem = "is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
-    } else {
-        // Read at most one byte past the cap, in case the file grew since fstat.
-        text.resize(static_cast<std::size_t>(st.st_size) + 1);
-        std::size_t got = 0;
-        for (;;) {
-            if (got == text.size()) {
-                if (text.size() > kMaxFileBytes) break;
-                text.resize(std::min(text.size() * 2, kMaxFileBytes + 1));
-            }
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                problem = "cannot be read (" + errnoText(errno) + ")";
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-        if (problem.empty() && got > kMaxFileBytes) {
-            problem = "is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
-        }
-    }
-    ::close(fd);
-    if (!problem.empty()) {
-        setAside(problem);
-        return;
-    }
+    const std::string text = std::move(read.bytes);
     // The store itself writes flat values only. Anything nested deeper than
     // this is dropped: written back indented, deep junk would grow the file
     // with the square of its depth at every save.
@@ -194,60 +116,25 @@ void SharedObjectFile::setAside(const std::string& why) {
 
 bool SharedObjectFile::flush() {
     if (m_mode == Mode::ReadOnly || m_saveBlocked) return false;
-    std::string text = m_data.dump(2) + "\n";
+    // Bytes that are not UTF-8 (a string from outside) are written as U+FFFD
+    // rather than failing the save.
+    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+    std::string text = m_data.dump(2, ' ', false, kReplace) + "\n";
     // Indented for people who look; compact when indenting would pass the
     // cap, since a file over it would be set aside at the next start.
-    if (text.size() > kMaxFileBytes) text = m_data.dump() + "\n";
+    if (text.size() > kMaxFileBytes) text = m_data.dump(-1, ' ', false, kReplace) + "\n";
     if (text.size() > kMaxFileBytes) {
         if (!m_failing) logLine("cannot save " + m_file.string() + ": the store is larger than the file limit");
         m_failing = true;
         return false;
     }
-    const bool ok = writeAtomically(text);
-    if (ok) m_failing = false;
-    return ok;
-}
-
-bool SharedObjectFile::writeAtomically(const std::string& text) {
-    auto fail = [this](const std::string& what) {
-        if (!m_failing) logLine("cannot save " + m_file.string() + ": " + what);
+    std::string error;
+    if (!writeFileAtomically(m_file, text, &error)) {
+        if (!m_failing) logLine("cannot save " + m_file.string() + ": " + error);
         m_failing = true;
         return false;
-    };
-    std::error_code ec;
-    fs::create_directories(m_directory, ec);
-    fs::path tmp;
-    int fd = -1;
-    int openErr = 0;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = m_directory / (m_file.filename().string() + ".tmp-" + uniqueSuffix());
-        // O_EXCL: never an existing file or a link planted at the name.
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        openErr = errno;
-        if (fd < 0 && openErr != EEXIST) break;
     }
-    if (fd < 0) return fail("open temporary file: " + errnoText(openErr));
-    const bool written = writeAll(fd, text);
-    const int writeErr = errno;
-    const bool synced = written && ::fsync(fd) == 0;
-    const int syncErr = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed) {
-        ::unlink(tmp.c_str());
-        return fail(std::string(!written ? "write: " : !synced ? "sync: " : "close: ") +
-                    errnoText(!written ? writeErr : syncErr));
-    }
-    if (::rename(tmp.c_str(), m_file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return fail("rename: " + errnoText(err));
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(m_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    m_failing = false;
     return true;
 }
 

@@ -62,7 +62,6 @@ private:
     void load();
     void removeLeftoverTemporaries();
     void setAside(const std::string& why);
-    bool writeAtomically(const std::string& text);
     void logLine(const std::string& message) const;
 
     std::filesystem::path m_directory;

@@ -74,6 +74,18 @@ TEST_F(SharedObjectFileTest, SavesAnyObjectAtomically) {
     EXPECT_EQ(namesInDir(), (std::vector<std::string>{"uniqueIDs.json"}));
 }
 
+TEST_F(SharedObjectFileTest, AStringThatIsNotUtf8IsSavedNotThrown) {
+    {
+        SharedObjectFile store(m_dir, "store");
+        store.data()["name"] = std::string("ok\xff\xfe");
+        store.data()["n"] = 2;
+        EXPECT_TRUE(store.flush());
+    }
+    SharedObjectFile again(m_dir, "store");
+    EXPECT_EQ(again.data().at("n"), 2);
+    EXPECT_EQ(again.data().at("name"), "ok\xEF\xBF\xBD\xEF\xBF\xBD");  // each bad byte as U+FFFD
+}
+
 // Whatever stands at the store's name that is not a regular file of a sane
 // size is set aside like a corrupt file, quickly: never read through, never
 // waited on, never loaded whole into memory.

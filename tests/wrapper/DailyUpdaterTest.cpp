@@ -465,10 +465,16 @@ TEST(DailyUpdaterFiles, AWriterKilledMidWriteLeavesTheOldFileWhole) {
         // Kill it once its temporary file has started to fill.
         const auto end = std::chrono::steady_clock::now() + 5s;
         std::error_code ec;
-        while (std::chrono::steady_clock::now() < end) {
-            if (std::filesystem::file_size(dir / "level.xml.tmp", ec) > 0 && !ec) break;
-            std::this_thread::sleep_for(100us);
-        }
+        // The temporary's name is unique to the writer: any level.xml.tmp-*.
+        auto temporaryFilling = [&] {
+            for (std::filesystem::directory_iterator it(dir, ec), stop; !ec && it != stop; it.increment(ec)) {
+                if (it->path().filename().string().rfind("level.xml.tmp-", 0) != 0) continue;
+                std::error_code sizeEc;
+                if (std::filesystem::file_size(it->path(), sizeEc) > 0 && !sizeEc) return true;
+            }
+            return false;
+        };
+        while (std::chrono::steady_clock::now() < end && !temporaryFilling()) std::this_thread::sleep_for(100us);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -175,11 +176,13 @@ TEST_F(HouseAdvert, SelectorFeedRotatesBothWaysAndCountsOneViewPerFeed) {
     ASSERT_TRUE(turnUntil([&] { return shown() && picturesIn(); }));
 
     // The selector got the platform and the game id, encoded once.
+    // (The fake server notes a request once its reply has gone out, so the
+    // pictures' requests may be noted before the selector's.)
     const auto seen = server.seen();
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen[0].path, "/selector/ads/");
-    EXPECT_EQ(seen[0].params.find("d")->second, "desktop");
-    EXPECT_EQ(seen[0].params.find("g")->second, "game & co/1");
+    const auto selector =
+        std::find_if(seen.begin(), seen.end(), [](const auto& request) { return request.path == "/selector/ads/"; });
+    ASSERT_NE(selector, seen.end());
+    EXPECT_EQ(selector->params, (std::multimap<std::string, std::string>{{"d", "desktop"}, {"g", "game & co/1"}}));
 
     // Right above the game, at the slot's place, the first advert showing.
     EXPECT_EQ(app->stage().getChildIndex(ad->container()), 1);

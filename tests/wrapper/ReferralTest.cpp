@@ -1,6 +1,7 @@
 #include "fakes/PlatformFakes.hpp"
 #include "fakes/ReplyServer.hpp"
 
+#include "wrapper/platform/LocalSharedObject.hpp"
 #include "wrapper/platform/ServiceAddresses.hpp"
 #include "wrapper/platform/UriEncoding.hpp"
 #include "wrapper/services/PAXI.hpp"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -83,20 +85,23 @@ TEST(ReferralLog, KeptOnlyWhileEnabledAndTruncatedForGood) {
 }
 
 TEST(ReferralStore, FileNamesAreDerivedSafely) {
-    EXPECT_EQ(ReferralTransmitter::storeFileName(".znqtrans"), ".znqtrans.json");
+    // The store is one of the wrapper's local stores, named like any other.
+    EXPECT_EQ(ReferralTransmitter::storeFileName(ReferralTransmitter::STORE_NAME),
+              wr::LocalSharedObject::fileNameFor(ReferralTransmitter::STORE_NAME));
     const std::string longA(1000, 'a');
     const std::string longB = std::string(999, 'a') + "b";
-    for (const std::string& name : {std::string(".."), std::string("."), std::string("../../etc/passwd"), std::string("a/b\\c"),
-                                    std::string("nul\0x", 5), std::string("line\nbreak"), std::string(""), longA, longB}) {
+    const std::vector<std::string> names = {"..", ".", "../../etc/passwd", "a/b\\c", std::string("nul\0x", 5),
+                                            "line\nbreak", "", "../x", longA, longB, ".znqtrans", "znqtrans"};
+    std::set<std::string> files;
+    for (const std::string& name : names) {
         const std::string file = ReferralTransmitter::storeFileName(name);
         EXPECT_EQ(file.find_first_of(std::string("/\\\0\n", 4)), std::string::npos) << file;
-        EXPECT_NE(file, ".");
-        EXPECT_NE(file, "..");
+        EXPECT_EQ(file.find(".."), std::string::npos) << file;
         EXPECT_LE(file.size(), 120u);
         EXPECT_EQ(std::filesystem::path(file).filename().string(), file);
+        files.insert(file);
     }
-    EXPECT_EQ(ReferralTransmitter::storeFileName("../x"), "..%2Fx.json");
-    EXPECT_NE(ReferralTransmitter::storeFileName(longA), ReferralTransmitter::storeFileName(longB));
+    EXPECT_EQ(files.size(), names.size());  // long names and look-alikes stay distinct
 }
 
 class Referral : public ::testing::Test {
@@ -190,7 +195,7 @@ TEST_F(Referral, SentForGoodSurvivesARestartAndIsNotSentAgain) {
     ASSERT_EQ(server.seen().size(), 2u);
     // The store is a plain JSON file in its own folder of app storage.
     const std::filesystem::path file = ReferralTransmitter::storePath();
-    EXPECT_EQ(file.parent_path().parent_path(), m_dir);
+    EXPECT_EQ(file.parent_path(), m_dir / "localstores");  // shared with the other local stores
     std::ifstream in(file);
     EXPECT_EQ(nlohmann::json::parse(in), (nlohmann::json{{"znq", true}, {"appebee", true}}));
 
@@ -278,6 +283,16 @@ TEST_F(Referral, AnUnreadableStoreCountsAsEmptyAndIsReplaced) {
     launch();
     EXPECT_EQ(server.seen().size(), 2u);
     EXPECT_EQ(stored(), (std::set<std::string>{"znq", "appebee"}));
+    // The unreadable bytes are kept beside it, not overwritten.
+    std::size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ReferralTransmitter::storePath().parent_path())) {
+        if (entry.path().filename().string().rfind(ReferralTransmitter::storePath().filename().string() + ".corrupt-", 0) != 0)
+            continue;
+        ++kept;
+        std::ifstream in(entry.path());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "{not json");
+    }
+    EXPECT_EQ(kept, 1u);
 }
 
 TEST(ReferralWithoutExtension, RunDoesNothingAtAll) {

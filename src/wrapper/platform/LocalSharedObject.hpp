@@ -1,16 +1,18 @@
 #pragma once
 // A local store that keeps a JSON object on the device between launches:
-// one file per store in a folder of app storage, replaced atomically on
-// every flush, so a crash or a full disk leaves either the old or the new
-// content.
+// one file per store in a folder of app storage, kept by the runtime's
+// rt::SharedObjectFile, which replaces it atomically on every flush (a crash
+// or a full disk leaves either the old or the new content), reads only a
+// regular file below a size limit and renames aside, with one log line, a
+// file it cannot take (not JSON, not an object, too large, not a regular
+// file), so its bytes stay on the disk and no flush overwrites them.
 //
 // Store names come from outside (device identifiers and the like), so a name
 // never becomes a path by itself: fileNameFor() maps it to a file name that
 // holds no separator, no "..", no control character and has a bounded
-// length. Reading takes only a regular file below a size limit; a file that
-// cannot be taken (not JSON, not an object, too large, not a regular file)
-// is renamed aside with one log line, so its bytes stay on the disk and the
-// next flush cannot overwrite them.
+// length.
+
+#include "runtime/SharedObjectFile.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -33,28 +35,30 @@ public:
     // of the whole name, plus ".json". The "~" keeps the two forms apart.
     static std::string fileNameFor(const std::string& name);
 
+    // The folder of app storage that holds the wrapper's local stores.
+    static constexpr const char* kFolder = "localstores";
+
     // Files above this size are not read, and data above it is not written
     // (a file the next launch would refuse must not replace a good one).
-    static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
+    static constexpr std::uintmax_t kMaxFileBytes = rt::SharedObjectFile::kMaxFileBytes;
+
+    ~LocalSharedObject();
+    LocalSharedObject(const LocalSharedObject&) = delete;
+    LocalSharedObject& operator=(const LocalSharedObject&) = delete;
 
     const std::string& name() const { return m_name; }
-    const std::filesystem::path& path() const { return m_path; }
-    nlohmann::json& data() { return m_data; }
-    const nlohmann::json& data() const { return m_data; }
+    const std::filesystem::path& path() const { return m_file->filePath(); }
+    nlohmann::json& data() { return m_file->data(); }
+    const nlohmann::json& data() const { return m_file->data(); }
 
-    // Writes the data to the device; false (one log line) when it could not.
+    // Writes the data to the device; false (logged) when it could not.
     bool flush();
 
 private:
-    LocalSharedObject(std::string name, std::filesystem::path path);
-    void load();
-    void setAside(const std::string& why);
+    LocalSharedObject(std::string name, std::unique_ptr<rt::SharedObjectFile> file);
 
     std::string m_name;
-    std::filesystem::path m_path;
-    nlohmann::json m_data = nlohmann::json::object();
-    // A file that could not be set aside is never overwritten.
-    bool m_writable = true;
+    std::unique_ptr<rt::SharedObjectFile> m_file;
 };
 
 }  // namespace wr

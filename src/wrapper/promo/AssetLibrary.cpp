@@ -1,5 +1,6 @@
 #include "wrapper/promo/AssetLibrary.hpp"
 
+#include "runtime/AtomicFile.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Fonts.hpp"
 #include "runtime/Log.hpp"
@@ -13,7 +14,6 @@
 
 #include <deque>
 #include <exception>
-#include <fstream>
 #include <map>
 
 namespace wr {
@@ -170,23 +170,11 @@ bool registerBundle(const std::string& bytes, const std::string& path) {
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& p, std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(p, ec);
-    if (ec) {
-        error = "cannot be read";
-        return std::nullopt;
-    }
-    if (size > BundleLimits::kMaxBundleBytes) {
-        error = "is larger than the bundle limit";
-        return std::nullopt;
-    }
-    std::ifstream in(p, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
-        error = "cannot be read";
-        return std::nullopt;
-    }
-    return bytes;
+    // Links are followed: a package folder may link its bundles in.
+    rt::FileRead read = rt::readRegularFile(p, BundleLimits::kMaxBundleBytes, rt::Links::Follow);
+    if (read.ok()) return std::move(read.bytes);
+    error = read.status == rt::FileRead::Status::TooLarge ? "is larger than the bundle limit" : "cannot be read";
+    return std::nullopt;
 }
 
 void guardedCall(const std::function<void()>& fn, const char* what) {

@@ -80,18 +80,16 @@ std::int32_t parseSize(const char* text) {
 // The sidecar's text; "" when there is none. Throws when one exists but
 // cannot be read.
 std::string readSidecar(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(file, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) return "";
-    if (!std::filesystem::is_regular_file(file, ec)) throw std::runtime_error("the sidecar " + file.string() + " is not a file");
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) throw std::runtime_error("cannot read " + file.string() + ": " + ec.message());
-    // Not a digest of ours: it never matches, so the file is fetched again.
-    if (size > kMaxSidecarBytes) return std::string("\n(oversized sidecar)");
-    std::string error;
-    const auto text = readDataFile(file, kMaxSidecarBytes, &error);
-    if (!text) throw std::runtime_error(error);
-    return *text;
+    const rt::FileRead read = rt::readRegularFile(file, kMaxSidecarBytes);
+    switch (read.status) {
+        case rt::FileRead::Status::Read: return read.bytes;
+        case rt::FileRead::Status::Missing: return "";
+        // Not a digest of ours: it never matches, so the file is fetched again.
+        case rt::FileRead::Status::TooLarge: return std::string("\n(oversized sidecar)");
+        case rt::FileRead::Status::NotAFile:
+        case rt::FileRead::Status::Unreadable: break;
+    }
+    throw std::runtime_error("the sidecar " + file.string() + " " + read.why);
 }
 
 std::filesystem::path sidecarOf(const std::filesystem::path& file) { return file.string() + ".md5"; }

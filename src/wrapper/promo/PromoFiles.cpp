@@ -1,12 +1,10 @@
 #include "wrapper/promo/PromoFiles.hpp"
 
+#include "runtime/AtomicFile.hpp"
 #include "wrapper/shell/FileStorage.hpp"
 
 #include <SDL_image.h>
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace wr {
 
@@ -18,20 +16,14 @@ std::optional<std::filesystem::path> packagedDataFile(const std::filesystem::pat
 }
 
 std::optional<std::string> readDataFile(const std::filesystem::path& file, std::size_t maxBytes, std::string* error) {
-    auto fail = [error](std::string why) -> std::optional<std::string> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return fail("no such file: " + file.string());
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) return fail("cannot read " + file.string() + ": " + ec.message());
-    if (size > maxBytes) return fail(file.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot open " + file.string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail("cannot read " + file.string());
-    return bytes;
+    // Links are followed: an install tree may link its data files in.
+    rt::FileRead read = rt::readRegularFile(file, maxBytes, rt::Links::Follow);
+    if (read.ok()) return std::move(read.bytes);
+    if (error) {
+        *error = read.status == rt::FileRead::Status::Missing ? "no such file: " + file.string()
+                                                               : file.string() + " " + read.why;
+    }
+    return std::nullopt;
 }
 
 rt::TexturePtr decodePicture(SDL_Renderer* renderer, std::string_view bytes, std::string* error) {

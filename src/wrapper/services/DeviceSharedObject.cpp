@@ -13,7 +13,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* kStoreFolder = "localstores";
 constexpr const char* kPackageNamesKey = "s:packageNames";
 constexpr const char* kServerSettingPrefix = "s.";
 constexpr std::size_t kMaxLoggedReply = 300;
@@ -83,7 +82,7 @@ std::shared_ptr<DeviceSharedObject> DeviceSharedObject::prefetch(rt::Clock& cloc
         return reg.instance;
     }
     std::shared_ptr<LocalSharedObject> store =
-        LocalSharedObject::open(FileStorage::getStorageDirectory() / kStoreFolder, deviceID);
+        LocalSharedObject::open(FileStorage::getStorageDirectory() / LocalSharedObject::kFolder, deviceID);
     reg.fetchCache[deviceID] = store;
     reg.instance.reset(new DeviceSharedObject(clock, client, deviceID, currentPackageName, context, std::move(store)));
     // Still inside prefetch: an offline outcome here reaches no listener.

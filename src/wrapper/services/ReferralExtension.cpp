@@ -1,20 +1,16 @@
 #include "wrapper/services/ReferralExtension.hpp"
 
-#include "runtime/AtomicFile.hpp"
 #include "runtime/Log.hpp"
 #include "wrapper/platform/HttpClient.hpp"
+#include "wrapper/platform/LocalSharedObject.hpp"
 #include "wrapper/platform/ServiceAddresses.hpp"
 #include "wrapper/platform/UriEncoding.hpp"
 #include "wrapper/shell/FileStorage.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
-#include <cstdio>
 #include <deque>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -59,42 +55,18 @@ void callQuietly(const char* name, std::vector<ExtValue> args) {
 std::string valueText(const ExtValue& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
 // ---- the local store ".znqtrans": one JSON object of destination -> true.
+// Only "already sent" marks live here: a store that cannot be read is set
+// aside by the store itself and costs at most one more report per
+// destination.
 
-// One log line for an unreadable store, not one per look at it.
-bool& unreadableReported() {
-    static bool reported = false;
-    return reported;
-}
-
-nlohmann::json readStore() {
-    const std::filesystem::path file = ReferralTransmitter::storePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return nlohmann::json::object();
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        // Only "already sent" marks live here: starting empty costs at most
-        // one more report per destination.
-        if (!unreadableReported())
-            rt::log("[ReferralTransmitter] " + file.string() + " is unreadable; treating every destination as not reported");
-        unreadableReported() = true;
-        return nlohmann::json::object();
-    }
-    return parsed;
+std::unique_ptr<LocalSharedObject> openStore() {
+    return LocalSharedObject::open(ReferralTransmitter::storePath().parent_path(), ReferralTransmitter::STORE_NAME);
 }
 
 bool markTransmitted(const std::string& destination) {
-    nlohmann::json store = readStore();
-    store[destination] = true;
-    std::string error;
-    if (!rt::writeFileAtomically(ReferralTransmitter::storePath(), store.dump() + "\n", &error)) {
-        rt::log("[ReferralTransmitter] cannot save " + ReferralTransmitter::storePath().string() + ": " + error);
-        return false;
-    }
-    unreadableReported() = false;
-    return true;
+    const std::unique_ptr<LocalSharedObject> store = openStore();
+    store->data()[destination] = true;
+    return store->flush();
 }
 
 }  // namespace
@@ -194,41 +166,18 @@ ReferralTransmitter::ReferralTransmitter(std::string destination, std::string co
       m_tagFilter(std::move(tagFilter)) {}
 
 std::string ReferralTransmitter::storeFileName(const std::string& storeName) {
-    // Letters, digits, "-", "_" and "." are kept, every other byte becomes
-    // "%XX"; the fixed suffix means the result is never "." or "..".
-    constexpr std::size_t kMaxStem = 96;
-    std::string stem;
-    for (const char ch : storeName) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.') {
-            stem.push_back(ch);
-        } else {
-            char esc[4];
-            std::snprintf(esc, sizeof esc, "%%%02X", c);
-            stem += esc;
-        }
-    }
-    if (stem.empty()) stem = "_";
-    if (stem.size() > kMaxStem) {
-        // Long names stay distinct through a hash of the whole name.
-        std::uint64_t h = 1469598103934665603ull;
-        for (const char ch : storeName) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-        stem = stem.substr(0, kMaxStem - 17) + "~" + hex;
-    }
-    return stem + ".json";
+    return LocalSharedObject::fileNameFor(storeName);
 }
 
 std::filesystem::path ReferralTransmitter::storePath() {
-    // A folder of its own, apart from the downloaded files (whose names come
-    // from outside and could otherwise land on a store).
-    return FileStorage::getStorageDirectory() / "local-stores" / storeFileName(STORE_NAME);
+    // The wrapper's local-store folder, apart from the downloaded files
+    // (whose names come from outside and could otherwise land on a store).
+    return FileStorage::getStorageDirectory() / LocalSharedObject::kFolder / storeFileName(STORE_NAME);
 }
 
 bool ReferralTransmitter::transmitted(const std::string& destination) {
-    const nlohmann::json store = readStore();
+    const std::unique_ptr<LocalSharedObject> opened = openStore();
+    const nlohmann::json& store = opened->data();
     const auto it = store.find(destination);
     return it != store.end() && it->is_boolean() && it->get<bool>();
 }

@@ -80,9 +80,10 @@ public:
     static constexpr const char* STORE_NAME = ".znqtrans";
     // Whether the store marks a destination as reported.
     static bool transmitted(const std::string& destination);
-    // The store's file: a file name derived from the store name (no
-    // separator, "..", control character or unbounded length reaches the
-    // file system) in the wrapper's local-store folder.
+    // The store's file: a local store (LocalSharedObject) in the wrapper's
+    // local-store folder, so its file name is derived from the store name
+    // (no separator, "..", control character or unbounded length reaches
+    // the file system).
     static std::filesystem::path storePath();
     static std::string storeFileName(const std::string& storeName);
 

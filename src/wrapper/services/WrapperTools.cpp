@@ -8,7 +8,6 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -67,14 +66,9 @@ std::string hex8(std::uint32_t v) {
 }
 
 std::optional<std::string> readUniqueIdFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::regular) return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > WrapperTools::kMaxUniqueIdBytes) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) return std::nullopt;
-    return text;
+    rt::FileRead read = rt::readRegularFile(file, WrapperTools::kMaxUniqueIdBytes);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 std::string newUniqueId() {

@@ -1,5 +1,6 @@
 #include "wrapper/shell/AppContext.hpp"
 
+#include "runtime/AtomicFile.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Log.hpp"
 #include "wrapper/platform/ServiceAddresses.hpp"
@@ -8,11 +9,7 @@
 
 #include <pugixml.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
-#include <system_error>
 
 namespace wr {
 
@@ -66,19 +63,14 @@ void AppContext::commonSetup(const ContextEnv& env) {
 
 void AppContext::readDirectLinks(const std::filesystem::path& file) {
     m_directLinksLoaded = true;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || !in || size > kMaxDirectLinksBytes) {
-        if (!ec && size > kMaxDirectLinksBytes) rt::log("[AppContext] " + file.string() + " is too large to be store links");
+    // Links are followed: an install folder may link its data files in.
+    const rt::FileRead read = rt::readRegularFile(file, kMaxDirectLinksBytes, rt::Links::Follow);
+    if (!read.ok()) {
+        if (read.status == rt::FileRead::Status::TooLarge) rt::log("[AppContext] " + file.string() + " is too large to be store links");
         textDebug("Error loading direct link XML.");
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        textDebug("Error loading direct link XML.");
-        return;
-    }
+    const std::string& text = read.bytes;
     textDebug("links loaded");
     pugi::xml_document doc;
     // Auto-detection skips a byte-order mark.

@@ -9,6 +9,7 @@
 #include "wrapper/shell/FileStorage.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/HostServiceAdapters.hpp"
+#include "wrapper/shell/RewardStartup.hpp"
 #include "wrapper/shell/TestHarness.hpp"
 #include "wrapper/shell/URLHandlers.hpp"
 
@@ -210,6 +211,17 @@ void DesktopStartupServices::initGameDataAPI(const std::string& appId, const std
 void DesktopStartupServices::logStatistic(int code, const std::string& data) {
     RecordingStartupServices::logStatistic(code, data);
     KTGameDataAPI::logStat(code, data);
+}
+
+AdManagers DesktopStartupServices::createAdManagers(bool partnerMode) {
+    AdManagers managers = RecordingStartupServices::createAdManagers(partnerMode);
+    if (!partnerMode) managers.reward = createRewardAdManager(m_app, m_paths.installDir / "wrapper");
+    return managers;
+}
+
+void DesktopStartupServices::createAdNetworkAdapter(const std::string& key) {
+    RecordingStartupServices::createAdNetworkAdapter(key);
+    createRewardAdapter(key, m_app);
 }
 
 }  // namespace wr

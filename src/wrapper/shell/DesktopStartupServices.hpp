@@ -64,6 +64,10 @@ public:
                          bool launcher) override;
     void logStatistic(int code, const std::string& data) override;
 
+    // The own reward manager and the rewarded-video adapters (RewardStartup).
+    AdManagers createAdManagers(bool partnerMode) override;
+    void createAdNetworkAdapter(const std::string& key) override;
+
 private:
     rt::Application& m_app;
     std::shared_ptr<DeviceSharedObject> m_dso;

@@ -40,8 +40,9 @@ def button(name, fill, edge):
     d = ImageDraw.Draw(img)
     d.rounded_rectangle([2, 6, w - 2, h - 2], radius=30, fill=(0, 0, 0, 90))
     d.rounded_rectangle([2, 2, w - 4, h - 8], radius=30, fill=fill, outline=edge, width=4)
-    d.rounded_rectangle([18, 8, w - 20, h // 2 - 4], radius=16, fill=(255, 255, 255, 55))
-    img.save(os.path.join(PICS, name))
+    shine = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    ImageDraw.Draw(shine).rounded_rectangle([18, 8, w - 20, h // 2 - 4], radius=16, fill=(255, 255, 255, 55))
+    Image.alpha_composite(img, shine).save(os.path.join(PICS, name))
 
 
 def moth(name):
@@ -49,7 +50,10 @@ def moth(name):
     img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     c = s / 2
-    d.ellipse([c - 46, c - 46, c + 46, c + 46], fill=(255, 220, 120, 90))
+    glow = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    ImageDraw.Draw(glow).ellipse([c - 46, c - 46, c + 46, c + 46], fill=(255, 220, 120, 90))
+    img = Image.alpha_composite(img, glow)
+    d = ImageDraw.Draw(img)
     for sx in (-1, 1):
         d.polygon([(c, c - 6), (c + sx * 62, c - 44), (c + sx * 58, c + 6)], fill=(184, 115, 51, 255))
         d.polygon([(c, c + 2), (c + sx * 46, c + 14), (c + sx * 30, c + 48)], fill=(150, 90, 40, 255))
@@ -132,7 +136,9 @@ for o, (w, h) in {"l": (1024, 600), "p": (600, 1024)}.items():
     body += f'    <clip name="brandLogo" x="{cx - 75}" y="{top - 60}"><picture src="screens/brand-moth.png"/></clip>\n'
     body += text("achievementText", cx - 300, top + 90, 600, 60, 40, "FFE9A8", "initial")
     body += text("rewardText", cx - 300, top + 150, 600, 50, 30, "FFFFFF", "initial")
-    body += text("question", cx - 300, top + 150, 600, 50, 28, "E0D8F0", "Watch a short video for a bonus?")
+    qw = 600 if o == "l" else 440
+    body += text("question", cx - qw // 2, top + 150, qw, 50, 28 if o == "l" else 22, "E0D8F0",
+                 "Watch a short video for a bonus?")
     y = top + 220
     if o == "l":
         left, right = cx - 300, cx + 20
@@ -149,7 +155,8 @@ for o, (w, h) in {"l": (1024, 600), "p": (600, 1024)}.items():
 
     body = f'    <picture name="backdrop" src="screens/reward-panel-{o}.png"/>\n'
     body += f'    <picture name="star" x="{cx - 60}" y="{top - 40}" src="screens/star-gold.png"/>\n'
-    body += text("achievementText", cx - 300, top + 90, 600, 60, 40, "FFE9A8", "initial")
+    # Not named after the title part: only the last bound part of a name is refreshed.
+    body += text("successTitle", cx - 300, top + 90, 600, 60, 40, "FFE9A8", "Well done!")
     body += text("finalRewardText", cx - 300, top + 150, 600, 60, 34, "FFFFFF", "initial")
     body += btn("clip", "btn_closeConfirmation", bx, top + 230, "button-go.png", "Great!")
     write(f"rewardSuccess-{o}", w, h, body)

@@ -5,7 +5,7 @@ import math
 import os
 from PIL import Image, ImageDraw
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "wrapper")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "wrapper")
 PICS = os.path.join(ROOT, "screens")
 os.makedirs(PICS, exist_ok=True)
 

@@ -3,6 +3,7 @@
 // defaults and the analytics sequence of each route.
 
 #include "fakes/AnalyticsFakes.hpp"
+#include "fakes/ReplyServer.hpp"
 #include "fakes/RewardFakes.hpp"
 
 #include "runtime/Clock.hpp"
@@ -11,6 +12,7 @@
 #include "wrapper/ads/RewardAdManager.hpp"
 #include "wrapper/ads/TrackingManager.hpp"
 #include "wrapper/platform/Role.hpp"
+#include "wrapper/platform/ServiceAddresses.hpp"
 #include "wrapper/shell/ALSettings.hpp"
 #include "wrapper/shell/Commands.hpp"
 #include "wrapper/shell/Debug.hpp"
@@ -360,6 +362,45 @@ TEST_F(RewardManager, PauseAndResumeReachEveryAdapterInOrder) {
     manager->resume();
     EXPECT_EQ(v.log, (Lines{"pause", "resume"}));
     EXPECT_EQ(m.log, (Lines{"pause", "resume"}));
+}
+
+TEST_F(RewardManager, TheServersOrderIsAskedForOnceAndKept) {
+    const struct {
+        wr::fakes::ScriptedReply reply;
+        std::vector<std::string> order;
+        bool errorLine;
+    } rows[] = {
+        {{200, R"(["hyprmx","mediabrix"])"}, {"hyprmx", "mediabrix"}, false},
+        {{200, "not json"}, RewardAdManager::defaultServerOrder(), false},
+        {{200, R"({"order":1})"}, RewardAdManager::defaultServerOrder(), false},
+        {{500, "[]"}, {}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reply.body);
+        wr::fakes::ReplyServer server;
+        server.reply("/api/getRewardedAdOrder", row.reply);
+        auto addresses = wr::ServiceAddresses::current();
+        addresses.gameData = server.base();
+        wr::ScopedServiceAddresses scoped(addresses);
+        debug.clear();
+        wr::RewardAdManagerEnv env;
+        env.screenDir = "/nonexistent-screens";
+        env.notifyGame = [](const std::string&) {};
+        env.setGameInput = [](bool) {};
+        RewardAdManager m(std::move(env));
+        EXPECT_NE(std::find(debug.begin(), debug.end(), "Rewarded Ad flow request:" + server.base() + "/api/getRewardedAdOrder"),
+                  debug.end());
+        EXPECT_TRUE(wr::fakes::pumpUntilIdle(wr::HttpClient::instance()));
+        EXPECT_EQ(m.serverOrder(), row.order);
+        EXPECT_EQ(std::find(debug.begin(), debug.end(), "RewardAdManager: error receiving json data") != debug.end(),
+                  row.errorLine);
+        const auto seen = server.seenAt("/api/getRewardedAdOrder");
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].method, "GET");
+        EXPECT_TRUE(seen[0].params.empty());
+        // The choice keeps walking the fixed list.
+        EXPECT_EQ(m.rewardedAdPriorityList().front(), "mediabrix");
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "wrapper/ads/InterstitialAdManager.hpp"
 #include "wrapper/ads/InterstitialAdapters.hpp"
 #include "wrapper/ads/PartnerMode.hpp"
+#include "wrapper/ads/RewardAdManager.hpp"
 #include "wrapper/ads/TrackingManager.hpp"
 #include "wrapper/platform/DesktopPlatform.hpp"
 #include "wrapper/promo/AssetLibrary.hpp"
@@ -11,6 +12,7 @@
 #include "wrapper/promo/InGameAd.hpp"
 #include "wrapper/promo/OverlayManager.hpp"
 #include "wrapper/promo/SharingManager.hpp"
+#include "wrapper/promo/XMLOverlay.hpp"
 #include "wrapper/services/AmazonGameCircleService.hpp"
 #include "wrapper/services/DeviceSharedObject.hpp"
 #include "wrapper/services/GameServicesManager.hpp"
@@ -29,6 +31,7 @@
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/HostServiceAdapters.hpp"
 #include "wrapper/shell/KTGameWrapper.hpp"
+#include "wrapper/shell/RewardStartup.hpp"
 #include "wrapper/shell/TestHarness.hpp"
 #include "wrapper/shell/URLHandlers.hpp"
 
@@ -175,11 +178,26 @@ AdManagers DesktopStartupServices::createAdManagers(bool partnerMode) {
     env.deviceId = [this] { return partnerDeviceId(); };
     env.trackCustomEvent = [](const std::string& event) { TrackingManager::trackCustomEvent(event); };
     managers.interstitial = std::make_shared<InterstitialAdManager>(std::move(env));
+    managers.reward = createRewardAdManager(m_app, m_paths.installDir / "wrapper");
+    // The overlays' reward verbs count only while this manager runs a video.
+    OverlayManager::setRewardedAttemptRunning([] {
+        const auto reward = std::dynamic_pointer_cast<RewardAdManager>(KTGameWrapper::rewardAdManager);
+        return reward && reward->attemptRunning();
+    });
     return managers;
 }
 
 void DesktopStartupServices::createAdNetworkAdapter(const std::string& key) {
     RecordingStartupServices::createAdNetworkAdapter(key);
+    // The test adapter shows the overlays of its location; it counts as shown
+    // when an overlay is up there or waiting for its bundle.
+    const auto showOverlays = [](const std::string& location) {
+        OverlayManager::checkOverlaysWithGameLocation(location);
+        for (const auto& overlay : OverlayManager::overlays())
+            if (overlay && (overlay->onStage() || overlay->checkPending())) return true;
+        return false;
+    };
+    if (createRewardAdapter(key, m_app, showOverlays)) return;
     if (!isInterstitialAdapterKey(key)) return;
     InterstitialAdapterEnv env;
     env.manager = KTGameWrapper::interstitialAdManager.get();

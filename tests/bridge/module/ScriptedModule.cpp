@@ -82,7 +82,8 @@ private:
             onStart();
         });
         for (const char* type : {KTGameEvent::GAME_PAUSING, KTGameEvent::GAME_RESUMED, KTGameEvent::GAME_QUITTING,
-                                 KTGameEvent::SETTING_PLATFORM, KTGameEvent::REWARD_VIDEO_COMPLETE})
+                                 KTGameEvent::SETTING_PLATFORM, KTGameEvent::REWARD_VIDEO_COMPLETE,
+                                 KTGameEvent::REWARD_VIDEO_FAIL})
             bridge.addEventListener(type, [](rt::Event& e) { record(e.type() + ":" + DARareVIR::platform()); });
         // The back key quits from inside the bridge's own dispatch.
         bridge.addEventListener(KTGameEvent::USER_PRESSED_BACK_BUTTON, [](rt::Event& e) {
@@ -107,6 +108,10 @@ Value run(const List& args) {
             return {};
         }
         if (op == "isRewardedVideoAvailable") return Value(DARareVIR::isRewardedVideoAvailable(args.at(1).asText()));
+        if (op == "requestRewardedVideo") {
+            DARareVIR::requestRewardedVideo();
+            return {};
+        }
         if (op == "getConfigVariable") {
             auto answer = DARareVIR::getConfigVariable(args.at(1).asText());
             return answer ? Value(*answer) : Value();

@@ -10,6 +10,8 @@
 #include "fakes/AdSdkFakes.hpp"
 
 #include "wrapper/ads/InterstitialAdManager.hpp"
+#include "wrapper/platform/HttpClient.hpp"
+#include "wrapper/platform/PlatformPump.hpp"
 #include "wrapper/shell/DesktopStartupServices.hpp"
 
 namespace host_test {
@@ -49,12 +51,19 @@ protected:
         m_wrapper = app->stage().add(std::make_unique<wr::KTGameWrapper>(std::move(wenv)));
     }
     // Runs frames until the game is loaded and bound (false after 30 s of run time).
+    // The start-up's web requests (refused here: no loopback server) have
+    // their answers by then, so none arrives in the middle of a later step.
     bool gameBound() {
         for (int i = 0; i < 1800; ++i) {
             const auto& c = wr::KTGameWrapper::appController;
             if (c && c->gameWrapper->apiProxy()) {
                 frames(10);  // the game's first screens report their states
-                return true;
+                for (int turn = 0; turn < 500 && wr::HttpClient::instance().openCount() > 0; ++turn) {
+                    wr::pumpPlatform();
+                    wr::HttpClient::instance().waitForActivity(5);
+                }
+                wr::pumpPlatform();
+                return wr::HttpClient::instance().openCount() == 0;
             }
             frames(1);
         }

@@ -451,8 +451,18 @@ void Root::createBG(bool dimm, int menuYpos, int menuHeight, int margin, double 
     rt::TexturePtr texture;
     if (auto it = m_bgCache.find(key); it != m_bgCache.end() && !configurator) texture = it->second;
     if (!texture) {
-        PicturePtr picture = drawing::composeBackground(base, wid, hei, veil, menuYpos, menuHeight, margin,
-                                                        transparency, menuTexture);
+        PicturePtr backdrop;
+        const BackdropKey backdropKey{base.get(), veil.get(), wid, hei};
+        if (auto it = m_backdrops.find(backdropKey); it != m_backdrops.end() && !configurator)
+            backdrop = it->second.second;
+        if (!backdrop) {
+            backdrop = drawing::scaledBackdrop(base, wid, hei, veil);
+            if (!configurator) m_backdrops[backdropKey] = {base, backdrop};
+        }
+        // Without a panel the backdrop is the whole background.
+        PicturePtr picture = menuYpos > 0 ? drawing::composeBackground(backdrop, menuYpos, menuHeight, margin,
+                                                                       transparency, menuTexture)
+                                          : backdrop;
         // Only the texture is kept: the CPU copy goes with this call.
         texture = drawing::textureFromPicture(picture);
         if (texture && !configurator) m_bgCache[key] = texture;

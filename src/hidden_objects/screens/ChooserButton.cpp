@@ -8,6 +8,7 @@
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Animate.hpp"
+#include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
@@ -70,14 +71,19 @@ rt::TexturePtr ChooserArt::drawSkin(int wid, int hei, int shadow, std::uint32_t 
     const int h = std::max(1, hei);
     const double corner = cut(config.menuBtnBGCornerRadius * t);
 
-    rt::Canvas shape(w, h);
-    shape.fillRoundRect(shadow, shadow, std::max(1, w - 2 * shadow), std::max(1, h - 2 * shadow), corner, corner,
-                        rt::Paint(fill, 1.0));
-    rt::applyFilters(shape, MenuButton::skinFilters(t, shadow));
-
-    // The whole drawing at the button alpha.
-    rt::Canvas skin(w, h);
-    skin.drawCanvas(shape, 0, 0, ColorScheme::menu_btn_bg_alpha);
+    const std::vector<rt::Filter> filters = MenuButton::skinFilters(t, shadow);
+    // Away from its border a skin is the same in every row and column, so
+    // only its border is painted and filtered, at the full button's offsets.
+    rt::Canvas skin = drawing::stretchedFromCore(
+        w, h, drawing::skinEdgeReach(shadow, corner, filters), [&](rt::Canvas& core) {
+            const int cw = core.width(), ch = core.height();
+            rt::Canvas shape(cw, ch);
+            shape.fillRoundRect(shadow, shadow, std::max(1, cw - 2 * shadow), std::max(1, ch - 2 * shadow), corner,
+                                corner, rt::Paint(fill, 1.0));
+            rt::applyFilters(shape, filters);
+            // The whole drawing at the button alpha.
+            core.drawCanvas(shape, 0, 0, ColorScheme::menu_btn_bg_alpha);
+        });
     return skin.toTexture(Engine::renderer());
 }
 

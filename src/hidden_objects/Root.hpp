@@ -76,6 +76,10 @@ public:
     void createBG(bool dimm = false, int menuYpos = -1, int menuHeight = -1, int margin = -1,
                   double transparency = 0.5);
     void clearBG();
+    // The texture createBG shows for these arguments, drawn now when it is
+    // not drawn yet; nothing on screen changes (drawing ahead).
+    rt::TexturePtr prepareBG(bool dimm = false, int menuYpos = -1, int menuHeight = -1, int margin = -1,
+                             double transparency = 0.5);
     rt::TexturePtr createTokenTex(int w, int h, bool useOutline = false, double tokensAmount = -1);
     bool unlockNextLevel();
     void unlockNextLevelReward();

@@ -205,14 +205,7 @@ ChooserButton::ChooserButton(ChooserSkins& skins, int shadowPerScale, int iconIn
       m_shadowPerScale(shadowPerScale),
       m_selValue(std::move(selValue)),
       m_onSelected(std::move(onSelected)) {
-    const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
-    const bool skinsAlive = skins.up && skins.up->valid() && skins.down && skins.down->valid();
-    if (!skinsAlive || !skins.stamp.isCurrent() || configurator) {
-        skins.up = ChooserArt::drawSkin(wid, hei, shadowSize(), ColorScheme::menu_btn_bg_color);
-        skins.down = ChooserArt::drawSkin(wid, hei, shadowSize(), ColorScheme::menu_btn_bg_down_color);
-        skins.stamp = RunStamp::current();
-        ++skins.builds;
-    }
+    ensureSkins(skins, wid, hei, shadowSize());
     auto control = std::make_unique<ButtonControl>(skins.up, skins.down);
     control->setSize(static_cast<float>(wid), static_cast<float>(hei));
     m_btn = add(std::move(control));
@@ -228,7 +221,19 @@ ChooserButton::ChooserButton(ChooserSkins& skins, int shadowPerScale, int iconIn
 
 ChooserButton::~ChooserButton() = default;
 
-int ChooserButton::shadowSize() const { return cut(m_shadowPerScale * textureScale()); }
+int ChooserButton::shadowSize() const { return shadowFor(m_shadowPerScale); }
+
+int ChooserButton::shadowFor(int shadowPerScale) { return cut(shadowPerScale * textureScale()); }
+
+void ChooserButton::ensureSkins(ChooserSkins& skins, int wid, int hei, int shadow) {
+    const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
+    const bool skinsAlive = skins.up && skins.up->valid() && skins.down && skins.down->valid();
+    if (skinsAlive && skins.stamp.isCurrent() && !configurator) return;
+    skins.up = ChooserArt::drawSkin(wid, hei, shadow, ColorScheme::menu_btn_bg_color);
+    skins.down = ChooserArt::drawSkin(wid, hei, shadow, ColorScheme::menu_btn_bg_down_color);
+    skins.stamp = RunStamp::current();
+    ++skins.builds;
+}
 
 void ChooserButton::setLabel(const std::string& txt) {
     m_txt = txt;
@@ -255,6 +260,24 @@ ChooserPage::ChooserPage(double menuHeightFactor, double panelTopShare, double f
     if (m_rootInst)
         m_rootInst->createBG(true, m_panelTop, cut(m_hei * menuHeightFactor), m_margin,
                              ColorScheme::menuBgAlphaOr(0.5));
+}
+
+ChooserPage::Geometry ChooserPage::geometryFor(double menuHeightFactor, double panelTopShare) {
+    const auto [wid, hei] = MenuScreen::pageSize();
+    const Metrics m = metricsFor(wid, hei, 4, menuHeightFactor);
+    Geometry g;
+    g.panelTop = cut(hei * panelTopShare);
+    g.panelHeight = cut(hei * menuHeightFactor);
+    g.margin = m.margin;
+    g.btnWidth = m.btnWidth;
+    g.btnHeight = m.btnHeight;
+    return g;
+}
+
+void ChooserPage::prepareBackground(double menuHeightFactor, double panelTopShare) {
+    if (!Root::inst) return;
+    const Geometry g = geometryFor(menuHeightFactor, panelTopShare);
+    Root::inst->prepareBG(true, g.panelTop, g.panelHeight, g.margin, ColorScheme::menuBgAlphaOr(0.5));
 }
 
 ChooserButton* ChooserPage::place(std::unique_ptr<ChooserButton> button) {

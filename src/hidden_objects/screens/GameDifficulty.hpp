@@ -36,6 +36,10 @@ public:
 
     GameDifficulty();
     ~GameDifficulty() override;
+    // What the page's first visit draws, drawn ahead: its background, the
+    // skins of its buttons.
+    static void prepareBackground();
+    static void prepareSkins();
     std::string qualifiedClassName() const override { return "hidden_objects.screens.GameDifficulty"; }
 
 private:

@@ -236,7 +236,7 @@ rt::Canvas stretchedFromCore(int w, int h, int edge, const std::function<void(rt
     return out;
 }
 
-int skinEdgeReach(int inset, double corner, const std::vector<rt::Filter>& filters) {
+int skinEdgeReach(int inset, double ellipse, const std::vector<rt::Filter>& filters) {
     // A box blur of `blur` moves coverage floor(blur / 2) pixels per pass;
     // offsets add their distance; a pixel of slack for the bilinear taps.
     auto blurReach = [](double blurX, double blurY, int quality) {
@@ -253,7 +253,7 @@ int skinEdgeReach(int inset, double corner, const std::vector<rt::Filter>& filte
                 else return std::fabs(g.distance) + blurReach(g.blurX, g.blurY, g.quality) + 2;
             },
             f);
-    return inset + static_cast<int>(std::ceil(std::max(0.0, corner) + reach)) + 2;
+    return inset + static_cast<int>(std::ceil(std::max(0.0, ellipse) / 2 + reach)) + 2;
 }
 
 PicturePtr coinBadge(int w, int h, bool useOutline, double amount, const PicturePtr& coin) {

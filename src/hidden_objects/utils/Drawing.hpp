@@ -54,8 +54,9 @@ rt::Canvas panelWithShadow(int w, int h, int pad);
 rt::Canvas stretchedFromCore(int w, int h, int edge, const std::function<void(rt::Canvas&)>& paint);
 
 // How far a rounded button skin's look spreads from a border pixel: the
-// corner, the inset and everything its filters blur or offset.
-int skinEdgeReach(int inset, double corner, const std::vector<rt::Filter>& filters);
+// inset, the corner (`ellipse`, as fillRoundRect takes it) and everything its
+// filters blur or offset.
+int skinEdgeReach(int inset, double ellipse, const std::vector<rt::Filter>& filters);
 
 // The coin badge: an optional rounded black box with a gold outline, the coin
 // picture and the amount in the coin font with a golden glow.

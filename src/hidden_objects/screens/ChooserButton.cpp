@@ -274,10 +274,10 @@ ChooserPage::Geometry ChooserPage::geometryFor(double menuHeightFactor, double p
     return g;
 }
 
-void ChooserPage::prepareBackground(double menuHeightFactor, double panelTopShare) {
-    if (!Root::inst) return;
+rt::TexturePtr ChooserPage::prepareBackground(double menuHeightFactor, double panelTopShare) {
+    if (!Root::inst) return nullptr;
     const Geometry g = geometryFor(menuHeightFactor, panelTopShare);
-    Root::inst->prepareBG(true, g.panelTop, g.panelHeight, g.margin, ColorScheme::menuBgAlphaOr(0.5));
+    return Root::inst->prepareBG(true, g.panelTop, g.panelHeight, g.margin, ColorScheme::menuBgAlphaOr(0.5));
 }
 
 ChooserButton* ChooserPage::place(std::unique_ptr<ChooserButton> button) {

@@ -176,7 +176,7 @@ public:
     };
     static Geometry geometryFor(double menuHeightFactor, double panelTopShare);
     // Draws the page's background ahead (see Root::prepareBG).
-    static void prepareBackground(double menuHeightFactor, double panelTopShare);
+    static rt::TexturePtr prepareBackground(double menuHeightFactor, double panelTopShare);
 
 protected:
     struct Choice {

@@ -105,7 +105,9 @@ GameDifficulty::GameDifficulty() : ChooserPageOf(menuHeightFactor, kPanelTopShar
 
 GameDifficulty::~GameDifficulty() = default;
 
-void GameDifficulty::prepareBackground() { ChooserPage::prepareBackground(menuHeightFactor, kPanelTopShare); }
+rt::TexturePtr GameDifficulty::prepareBackground() {
+    return ChooserPage::prepareBackground(menuHeightFactor, kPanelTopShare);
+}
 
 void GameDifficulty::prepareSkins() {
     const Geometry g = geometryFor(menuHeightFactor, kPanelTopShare);

@@ -78,7 +78,9 @@ GamePlayMode::GamePlayMode() : ChooserPageOf(menuHeightFactor, kPanelTopShare, k
 
 GamePlayMode::~GamePlayMode() = default;
 
-void GamePlayMode::prepareBackground() { ChooserPage::prepareBackground(menuHeightFactor, kPanelTopShare); }
+rt::TexturePtr GamePlayMode::prepareBackground() {
+    return ChooserPage::prepareBackground(menuHeightFactor, kPanelTopShare);
+}
 
 void GamePlayMode::prepareSkins() {
     const Geometry g = geometryFor(menuHeightFactor, kPanelTopShare);

@@ -315,11 +315,11 @@ constexpr double kMenuTopShare = 0.11;
 constexpr double kMenuHeightShare = 0.85;
 }  // namespace
 
-void LevelSelect::prepareBackground() {
-    if (!Root::inst) return;
+rt::TexturePtr LevelSelect::prepareBackground() {
+    if (!Root::inst) return nullptr;
     const auto [wid, hei] = pageSize();
     const Metrics m = metricsFor(wid, hei, 4, kMenuHeightShare);
-    Root::inst->prepareBG(true, cut(kMenuTopShare * hei), cut(kMenuHeightShare * hei), m.margin,
+    return Root::inst->prepareBG(true, cut(kMenuTopShare * hei), cut(kMenuHeightShare * hei), m.margin,
                           ColorScheme::menuBgAlphaOr(0.5));
 }
 

@@ -136,7 +136,7 @@ public:
 
     LevelSelect();
     // The page's background, drawn ahead of its first visit.
-    static void prepareBackground();
+    static rt::TexturePtr prepareBackground();
     ~LevelSelect() override;
     std::string qualifiedClassName() const override { return "hidden_objects.screens.LevelSelect"; }
 

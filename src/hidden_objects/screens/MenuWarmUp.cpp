@@ -16,8 +16,9 @@ namespace {
 
 // In the order a player meets the pages.
 constexpr std::array<void (*)(), 5> kSteps = {
-    &GameDifficulty::prepareBackground, &GameDifficulty::prepareSkins, &GamePlayMode::prepareBackground,
-    &GamePlayMode::prepareSkins, &LevelSelect::prepareBackground,
+    [] { GameDifficulty::prepareBackground(); }, &GameDifficulty::prepareSkins,
+    [] { GamePlayMode::prepareBackground(); },   &GamePlayMode::prepareSkins,
+    [] { LevelSelect::prepareBackground(); },
 };
 
 struct State {

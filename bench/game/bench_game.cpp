@@ -12,7 +12,8 @@
 // bar, entrance tweens): the figures are work, not waiting. Each figure is
 // the median of a few runs taken in turns with its raw counterpart, so that
 // load from other processes hits both alike. Prints one table; exits 1 when
-// a goal is missed (with --check). --size=WxH measures one size only.
+// a goal is missed (with --check). --size=WxH measures one size only;
+// --frames=DIR saves each menu page at rest as a PNG, to compare looks.
 
 #include "../../tests/game/GameHarness.hpp"
 
@@ -146,6 +147,7 @@ struct Row {
 
 std::vector<Row> g_rows;
 bool g_missed = false;
+std::string g_frames;  // where --frames=DIR saves each page's first frame at rest
 
 void report(const std::string& what, double ours, double raw, double goal) {
     const double ratio = raw > 0 ? ours / raw : 0;
@@ -186,6 +188,9 @@ void measureSize(const Size& s, int runs, bool pages) {
                     game.app->advance(1000.0 / 60.0);
                     (pass == 0 ? firstVisit : returns).push_back(nowMs() - p0);
                     runUntil(game, [] { return false; }, 5);  // entrance tweens end
+                    if (!g_frames.empty() && run == 0 && pass == 0)
+                        game.app->saveFramePng(g_frames + "/" + std::to_string(s.w) + "x" + std::to_string(s.h) + "-" +
+                                               id + ".png");
                 }
         }
         // The level is started from the level page, as a player starts it,
@@ -241,6 +246,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check") == 0) check = true;
         if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+        if (std::strncmp(argv[i], "--frames=", 9) == 0) g_frames = argv[i] + 9;
         if (std::strncmp(argv[i], "--size=", 7) == 0) std::sscanf(argv[i] + 7, "%dx%d", &onlyW, &onlyH);
     }
     rt::setLogSink([](const std::string&) {});

@@ -437,6 +437,16 @@ void Root::clearBG() {
 
 void Root::createBG(bool dimm, int menuYpos, int menuHeight, int margin, double transparency) {
     clearBG();
+    rt::TexturePtr texture = prepareBG(dimm, menuYpos, menuHeight, margin, transparency);
+    const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
+    if (configurator) Garbage::add(texture);
+    auto image = std::make_unique<rt::Image>(texture);
+    image->setBlendMode(rt::BlendMode::None);
+    image->setTouchable(false);
+    m_bgImage = bgSprite->add(std::move(image));
+}
+
+rt::TexturePtr Root::prepareBG(bool dimm, int menuYpos, int menuHeight, int margin, double transparency) {
     const int wid = Engine::inst ? Engine::inst->wid : 480;
     const int hei = Engine::inst ? Engine::inst->hei : 800;
     Config& config = Config::getInstance();
@@ -445,23 +455,28 @@ void Root::createBG(bool dimm, int menuYpos, int menuHeight, int margin, double 
     if (dimm && config.dimmned_bmp) veil = PicturePtr(config.dimmned_bmp.get(), [](SDL_Surface*) {});
     const PicturePtr base = BackgroundImage::bitmapData();
     const PicturePtr menuTexture = drawing::embeddedPicture(config.embedded.menuTex);
+    // The scene-configuration tool may change any of it between two calls.
     const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
     const BackgroundKey key{base.get(), veil.get(), menuTexture.get(), wid, hei, menuYpos, menuHeight, margin,
                             transparency};
-    rt::TexturePtr texture;
-    if (auto it = m_bgCache.find(key); it != m_bgCache.end() && !configurator) texture = it->second;
-    if (!texture) {
-        PicturePtr picture = drawing::composeBackground(base, wid, hei, veil, menuYpos, menuHeight, margin,
-                                                        transparency, menuTexture);
-        // Only the texture is kept: the CPU copy goes with this call.
-        texture = drawing::textureFromPicture(picture);
-        if (texture && !configurator) m_bgCache[key] = texture;
-        else Garbage::add(texture);
+    if (auto it = m_bgCache.find(key); it != m_bgCache.end() && !configurator) return it->second;
+    PicturePtr backdrop;
+    const BackdropKey backdropKey{base.get(), veil.get(), wid, hei};
+    if (auto it = m_backdrops.find(backdropKey); it != m_backdrops.end() && !configurator)
+        backdrop = it->second.second;
+    if (!backdrop) {
+        backdrop = drawing::scaledBackdrop(base, wid, hei, veil);
+        if (!configurator) m_backdrops[backdropKey] = {base, backdrop};
     }
-    auto image = std::make_unique<rt::Image>(texture);
-    image->setBlendMode(rt::BlendMode::None);
-    image->setTouchable(false);
-    m_bgImage = bgSprite->add(std::move(image));
+    // Without a panel the backdrop is the whole background.
+    PicturePtr picture = menuYpos > 0 ? drawing::composeBackground(backdrop, menuYpos, menuHeight, margin,
+                                                                   transparency, menuTexture)
+                                      : backdrop;
+    // Only the texture is kept: the CPU copy of a panel background goes
+    // with this call.
+    rt::TexturePtr texture = drawing::textureFromPicture(picture);
+    if (texture && !configurator) m_bgCache[key] = texture;
+    return texture;
 }
 
 rt::TexturePtr Root::createTokenTex(int w, int h, bool useOutline, double tokensAmount) {

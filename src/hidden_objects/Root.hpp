@@ -4,6 +4,7 @@
 // page at a time, answers the pages' bubbling events, handles Back, opens
 // levels with coins or a rewarded video and composes the menu backgrounds.
 
+#include "hidden_objects/utils/Garbage.hpp"
 #include "runtime/DisplayObjectContainer.hpp"
 #include "runtime/Texture.hpp"
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace pugi {
 class xml_document;
@@ -74,6 +76,10 @@ public:
     void createBG(bool dimm = false, int menuYpos = -1, int menuHeight = -1, int margin = -1,
                   double transparency = 0.5);
     void clearBG();
+    // The texture createBG shows for these arguments, drawn now when it is
+    // not drawn yet; nothing on screen changes (drawing ahead).
+    rt::TexturePtr prepareBG(bool dimm = false, int menuYpos = -1, int menuHeight = -1, int margin = -1,
+                             double transparency = 0.5);
     rt::TexturePtr createTokenTex(int w, int h, bool useOutline = false, double tokensAmount = -1);
     bool unlockNextLevel();
     void unlockNextLevelReward();
@@ -134,6 +140,11 @@ private:
     // come back to the same few, which are drawn once.
     using BackgroundKey = std::tuple<const void*, const void*, const void*, int, int, int, int, int, double>;
     std::map<BackgroundKey, rt::TexturePtr> m_bgCache;
+    // The stretched start-up picture, with and without the veil, that every
+    // background starts from: made once per size instead of per page. The
+    // start-up picture is held with it, so its address stays its own.
+    using BackdropKey = std::tuple<const void*, const void*, int, int>;
+    std::map<BackdropKey, std::pair<PicturePtr, PicturePtr>> m_backdrops;
     rt::Stage* m_listenStage = nullptr;
     rt::LifeToken m_listenStageLife;
     ProgressBar* m_loadingBar = nullptr;

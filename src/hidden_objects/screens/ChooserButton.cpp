@@ -8,6 +8,7 @@
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Animate.hpp"
+#include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Log.hpp"
 #include "hidden_objects/utils/NumberUtils.hpp"
 #include "runtime/AssetManager.hpp"
@@ -70,14 +71,19 @@ rt::TexturePtr ChooserArt::drawSkin(int wid, int hei, int shadow, std::uint32_t 
     const int h = std::max(1, hei);
     const double corner = cut(config.menuBtnBGCornerRadius * t);
 
-    rt::Canvas shape(w, h);
-    shape.fillRoundRect(shadow, shadow, std::max(1, w - 2 * shadow), std::max(1, h - 2 * shadow), corner, corner,
-                        rt::Paint(fill, 1.0));
-    rt::applyFilters(shape, MenuButton::skinFilters(t, shadow));
-
-    // The whole drawing at the button alpha.
-    rt::Canvas skin(w, h);
-    skin.drawCanvas(shape, 0, 0, ColorScheme::menu_btn_bg_alpha);
+    const std::vector<rt::Filter> filters = MenuButton::skinFilters(t, shadow);
+    // Away from its border a skin is the same in every row and column, so
+    // only its border is painted and filtered, at the full button's offsets.
+    rt::Canvas skin = drawing::stretchedFromCore(
+        w, h, drawing::skinEdgeReach(shadow, corner, filters), [&](rt::Canvas& core) {
+            const int cw = core.width(), ch = core.height();
+            rt::Canvas shape(cw, ch);
+            shape.fillRoundRect(shadow, shadow, std::max(1, cw - 2 * shadow), std::max(1, ch - 2 * shadow), corner,
+                                corner, rt::Paint(fill, 1.0));
+            rt::applyFilters(shape, filters);
+            // The whole drawing at the button alpha.
+            core.drawCanvas(shape, 0, 0, ColorScheme::menu_btn_bg_alpha);
+        });
     return skin.toTexture(Engine::renderer());
 }
 
@@ -199,14 +205,7 @@ ChooserButton::ChooserButton(ChooserSkins& skins, int shadowPerScale, int iconIn
       m_shadowPerScale(shadowPerScale),
       m_selValue(std::move(selValue)),
       m_onSelected(std::move(onSelected)) {
-    const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
-    const bool skinsAlive = skins.up && skins.up->valid() && skins.down && skins.down->valid();
-    if (!skinsAlive || !skins.stamp.isCurrent() || configurator) {
-        skins.up = ChooserArt::drawSkin(wid, hei, shadowSize(), ColorScheme::menu_btn_bg_color);
-        skins.down = ChooserArt::drawSkin(wid, hei, shadowSize(), ColorScheme::menu_btn_bg_down_color);
-        skins.stamp = RunStamp::current();
-        ++skins.builds;
-    }
+    ensureSkins(skins, wid, hei, shadowSize());
     auto control = std::make_unique<ButtonControl>(skins.up, skins.down);
     control->setSize(static_cast<float>(wid), static_cast<float>(hei));
     m_btn = add(std::move(control));
@@ -222,7 +221,19 @@ ChooserButton::ChooserButton(ChooserSkins& skins, int shadowPerScale, int iconIn
 
 ChooserButton::~ChooserButton() = default;
 
-int ChooserButton::shadowSize() const { return cut(m_shadowPerScale * textureScale()); }
+int ChooserButton::shadowSize() const { return shadowFor(m_shadowPerScale); }
+
+int ChooserButton::shadowFor(int shadowPerScale) { return cut(shadowPerScale * textureScale()); }
+
+void ChooserButton::ensureSkins(ChooserSkins& skins, int wid, int hei, int shadow) {
+    const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
+    const bool skinsAlive = skins.up && skins.up->valid() && skins.down && skins.down->valid();
+    if (skinsAlive && skins.stamp.isCurrent() && !configurator) return;
+    skins.up = ChooserArt::drawSkin(wid, hei, shadow, ColorScheme::menu_btn_bg_color);
+    skins.down = ChooserArt::drawSkin(wid, hei, shadow, ColorScheme::menu_btn_bg_down_color);
+    skins.stamp = RunStamp::current();
+    ++skins.builds;
+}
 
 void ChooserButton::setLabel(const std::string& txt) {
     m_txt = txt;
@@ -249,6 +260,24 @@ ChooserPage::ChooserPage(double menuHeightFactor, double panelTopShare, double f
     if (m_rootInst)
         m_rootInst->createBG(true, m_panelTop, cut(m_hei * menuHeightFactor), m_margin,
                              ColorScheme::menuBgAlphaOr(0.5));
+}
+
+ChooserPage::Geometry ChooserPage::geometryFor(double menuHeightFactor, double panelTopShare) {
+    const auto [wid, hei] = MenuScreen::pageSize();
+    const Metrics m = metricsFor(wid, hei, 4, menuHeightFactor);
+    Geometry g;
+    g.panelTop = cut(hei * panelTopShare);
+    g.panelHeight = cut(hei * menuHeightFactor);
+    g.margin = m.margin;
+    g.btnWidth = m.btnWidth;
+    g.btnHeight = m.btnHeight;
+    return g;
+}
+
+rt::TexturePtr ChooserPage::prepareBackground(double menuHeightFactor, double panelTopShare) {
+    if (!Root::inst) return nullptr;
+    const Geometry g = geometryFor(menuHeightFactor, panelTopShare);
+    return Root::inst->prepareBG(true, g.panelTop, g.panelHeight, g.margin, ColorScheme::menuBgAlphaOr(0.5));
 }
 
 ChooserButton* ChooserPage::place(std::unique_ptr<ChooserButton> button) {

@@ -95,6 +95,10 @@ public:
     // The soft shadow around the skin: `shadowPerScale` pixels per texture
     // scale step.
     int shadowSize() const;
+    static int shadowFor(int shadowPerScale);
+    // Draws `skins` for a button of wid x hei when they are missing or
+    // stale (always inside the scene-configuration tool).
+    static void ensureSkins(ChooserSkins& skins, int wid, int hei, int shadow);
     // The size each line of the text is set in, top to bottom, and its width.
     const std::vector<int>& lineSizes() const { return m_lineSizes; }
     const std::vector<int>& lineWidths() const { return m_lineWidths; }
@@ -136,6 +140,10 @@ public:
     static const rt::TexturePtr& sharedUpSkin() { return skins().up; }
     static const rt::TexturePtr& sharedDownSkin() { return skins().down; }
     static int skinBuilds() { return skins().builds; }
+    // Draws the shared skins ahead for buttons of wid x hei.
+    static void prepareSkins(int wid, int hei, int shadowPerScale) {
+        ensureSkins(skins(), wid, hei, shadowFor(shadowPerScale));
+    }
     // The skins are textures of the current renderer, so whoever destroys
     // that renderer calls this first (tests, shutdown).
     static void disposeSharedSkins() { skins().dispose(); }
@@ -157,6 +165,18 @@ class ChooserPage : public MenuScreen {
 public:
     int panelTop() const { return m_panelTop; }
     int baseFontSize() const { return m_fontsize; }
+
+    // Where a page of these shares puts its panel and buttons.
+    struct Geometry {
+        int panelTop = 0;
+        int panelHeight = 0;
+        int margin = 0;
+        int btnWidth = 0;
+        int btnHeight = 0;
+    };
+    static Geometry geometryFor(double menuHeightFactor, double panelTopShare);
+    // Draws the page's background ahead (see Root::prepareBG).
+    static rt::TexturePtr prepareBackground(double menuHeightFactor, double panelTopShare);
 
 protected:
     struct Choice {

@@ -15,6 +15,10 @@ namespace ho {
 
 namespace {
 
+constexpr int kShadowPerScale = 4;
+constexpr double kPanelTopShare = 0.23;
+constexpr double kFontShare = 0.28;
+
 }  // namespace
 
 // ================================================================ button
@@ -27,7 +31,7 @@ int GameDifficultyButton::descriptionSize(double fontsize) { return cut(fontsize
 
 GameDifficultyButton::GameDifficultyButton(int wid, int hei, std::string txt, double fontsize, std::string tex_id,
                                            std::function<void(const std::string&)> onSelected, std::string selValue)
-    : ChooserButtonOf(4, cut(fontsize / 2), wid, hei, std::move(txt), fontsize, tex_id, std::move(onSelected),
+    : ChooserButtonOf(kShadowPerScale, cut(fontsize / 2), wid, hei, std::move(txt), fontsize, tex_id, std::move(onSelected),
                       std::move(selValue)) {
     drawText();
 }
@@ -85,7 +89,7 @@ std::unique_ptr<rt::Image> GameDifficultyButton::makeText() {
 
 // ================================================================ page
 
-GameDifficulty::GameDifficulty() : ChooserPageOf(menuHeightFactor, 0.23, 0.28) {
+GameDifficulty::GameDifficulty() : ChooserPageOf(menuHeightFactor, kPanelTopShare, kFontShare) {
     if (m_assetsManager) m_config->addTrainingIconAsset(*m_assetsManager);
 
     static const Choice choices[] = {
@@ -100,6 +104,15 @@ GameDifficulty::GameDifficulty() : ChooserPageOf(menuHeightFactor, 0.23, 0.28) {
 }
 
 GameDifficulty::~GameDifficulty() = default;
+
+rt::TexturePtr GameDifficulty::prepareBackground() {
+    return ChooserPage::prepareBackground(menuHeightFactor, kPanelTopShare);
+}
+
+void GameDifficulty::prepareSkins() {
+    const Geometry g = geometryFor(menuHeightFactor, kPanelTopShare);
+    GameDifficultyButton::prepareSkins(g.btnWidth, g.btnHeight, kShadowPerScale);
+}
 
 void GameDifficulty::onSelected(const std::string& value) {
     if (value == "training")

@@ -36,6 +36,10 @@ public:
 
     GameDifficulty();
     ~GameDifficulty() override;
+    // What the page's first visit draws, drawn ahead: its background, the
+    // skins of its buttons. The background is the texture the page shows.
+    static rt::TexturePtr prepareBackground();
+    static void prepareSkins();
     std::string qualifiedClassName() const override { return "hidden_objects.screens.GameDifficulty"; }
 
 private:

@@ -15,6 +15,10 @@ namespace ho {
 
 namespace {
 
+constexpr int kShadowPerScale = 5;
+constexpr double kPanelTopShare = 0.3;
+constexpr double kFontShare = 0.3;
+
 }  // namespace
 
 // ================================================================ button
@@ -23,7 +27,7 @@ int GamePlayModeButton::labelWidth() const { return cut(0.7 * m_wid); }
 
 GamePlayModeButton::GamePlayModeButton(int wid, int hei, std::string txt, double fontsize, std::string tex_id,
                                        std::function<void(const std::string&)> onSelected, std::string selValue)
-    : ChooserButtonOf(5, cut(fontsize), wid, hei, std::move(txt), fontsize, tex_id, std::move(onSelected),
+    : ChooserButtonOf(kShadowPerScale, cut(fontsize), wid, hei, std::move(txt), fontsize, tex_id, std::move(onSelected),
                       std::move(selValue)) {
     drawText();
 }
@@ -62,7 +66,7 @@ std::unique_ptr<rt::Image> GamePlayModeButton::makeText() {
 
 // ================================================================ page
 
-GamePlayMode::GamePlayMode() : ChooserPageOf(menuHeightFactor, 0.3, 0.3) {
+GamePlayMode::GamePlayMode() : ChooserPageOf(menuHeightFactor, kPanelTopShare, kFontShare) {
     static const Choice choices[] = {
         {"Find by Picture\n1x points", "findByPic", "normal"},
         {"Find by Silhouette\n1.5x points", "findBySil", "silhouette"},
@@ -73,5 +77,14 @@ GamePlayMode::GamePlayMode() : ChooserPageOf(menuHeightFactor, 0.3, 0.3) {
 }
 
 GamePlayMode::~GamePlayMode() = default;
+
+rt::TexturePtr GamePlayMode::prepareBackground() {
+    return ChooserPage::prepareBackground(menuHeightFactor, kPanelTopShare);
+}
+
+void GamePlayMode::prepareSkins() {
+    const Geometry g = geometryFor(menuHeightFactor, kPanelTopShare);
+    GamePlayModeButton::prepareSkins(g.btnWidth, g.btnHeight, kShadowPerScale);
+}
 
 }  // namespace ho

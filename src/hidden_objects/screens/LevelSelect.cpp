@@ -310,12 +310,25 @@ std::string LevelSelect::levelState(int i) const {
     return stateOf(i, m_levelsPlayed, Root::NUM_LEVELS_UNLOCKED, Root::LEVELS_PLAYED, m_useCoins);
 }
 
-LevelSelect::LevelSelect() : MenuScreen(4, 0.85) {
+namespace {
+constexpr double kMenuTopShare = 0.11;
+constexpr double kMenuHeightShare = 0.85;
+}  // namespace
+
+rt::TexturePtr LevelSelect::prepareBackground() {
+    if (!Root::inst) return nullptr;
+    const auto [wid, hei] = pageSize();
+    const Metrics m = metricsFor(wid, hei, 4, kMenuHeightShare);
+    return Root::inst->prepareBG(true, cut(kMenuTopShare * hei), cut(kMenuHeightShare * hei), m.margin,
+                          ColorScheme::menuBgAlphaOr(0.5));
+}
+
+LevelSelect::LevelSelect() : MenuScreen(4, kMenuHeightShare) {
     const int W = m_wid;
     const int H = m_hei;
-    m_menuTop = cut(0.11 * H);
+    m_menuTop = cut(kMenuTopShare * H);
     if (m_rootInst)
-        m_rootInst->createBG(true, m_menuTop, cut(0.85 * H), m_margin, ColorScheme::menuBgAlphaOr(0.5));
+        m_rootInst->createBG(true, m_menuTop, cut(kMenuHeightShare * H), m_margin, ColorScheme::menuBgAlphaOr(0.5));
 
     // While the player chooses, the level's papers (its loading screen and
     // side strips) are drawn, so the level start does not wait for them.

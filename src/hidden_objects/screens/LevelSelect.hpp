@@ -135,6 +135,8 @@ public:
     static constexpr double SWIPE_MAX_DURATION = 0.6;
 
     LevelSelect();
+    // The page's background, drawn ahead of its first visit.
+    static rt::TexturePtr prepareBackground();
     ~LevelSelect() override;
     std::string qualifiedClassName() const override { return "hidden_objects.screens.LevelSelect"; }
 

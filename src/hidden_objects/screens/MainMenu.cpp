@@ -1,4 +1,5 @@
 #include "hidden_objects/screens/MainMenu.hpp"
+#include "hidden_objects/screens/MenuWarmUp.hpp"
 
 #include "dararevir/DARareVIR.hpp"
 #include "hidden_objects/Config.hpp"
@@ -300,6 +301,8 @@ void MainMenu::build() {
     // its first frames, so neither the start-up nor the first visit of the
     // level page waits for them.
     Engine::delayCall(THUMBNAIL_PREFETCH_SECONDS, lifeToken(), [] { ensureLevelThumbnails(Root::assets); });
+    // The other menu pages' art is drawn ahead the same way.
+    MenuWarmUp::schedule();
 
     // The main menu's own, wider margin; the coins button keeps its place.
     m_margin = cut(m_wid * 0.15);

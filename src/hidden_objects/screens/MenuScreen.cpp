@@ -51,6 +51,12 @@ MenuScreen::Metrics MenuScreen::metricsFor(int wid, int hei, int menuBtnCount, d
     return m;
 }
 
+std::pair<int, int> MenuScreen::pageSize() {
+    const Engine* main = Engine::inst;
+    if (!main) return {480, 800};
+    return {main->wid, main->nativeStage ? main->nativeStage->stageHeight() : main->hei};
+}
+
 MenuScreen::MenuScreen(int menuBtnCount, double menuHeighRatio) {
     m_main = Engine::inst;
     if (m_main) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace rt {
 class AssetManager;
@@ -55,6 +56,9 @@ public:
         int btnXpos = 0;     // the left edge of the button column
     };
     static Metrics metricsFor(int wid, int hei, int menuBtnCount, double menuHeightRatio);
+    // The width and height a page is laid out in (the stage's height when
+    // there is a stage).
+    static std::pair<int, int> pageSize();
 
     ~MenuScreen() override;
     std::string qualifiedClassName() const override { return "hidden_objects.screens.MenuScreen"; }

@@ -110,13 +110,20 @@ void MenuButton::buildSharedLook(int wid, int hei, double fontsize) {
 
     const std::vector<rt::Filter> filters = skinFilters(t, s);
 
+    // Away from its border a skin is the same in every row and column, so
+    // only its border is painted and filtered, at the full button's offsets.
+    const int edge = drawing::skinEdgeReach(s, c, filters);
     auto skin = [&](bool pressed) {
-        rt::Canvas shape(w, h);
-        shape.fillRoundRect(s, s, rw, rh, c, c, rt::Paint(ColorScheme::menu_btn_bg_color, 1));
-        if (pressed) shape.fillRoundRect(s, s, rw, rh, c, c, rt::Paint(ColorScheme::menu_btn_bg_down_color, 1));
-        rt::applyFilters(shape, filters);
-        rt::Canvas out(w, h);
-        out.drawCanvas(shape, 0, 0, ColorScheme::menu_btn_bg_alpha);
+        rt::Canvas out = drawing::stretchedFromCore(w, h, edge, [&](rt::Canvas& core) {
+            const int cw = core.width(), ch = core.height();
+            const double crw = w == cw ? rw : std::max(0, cw - 2 * s), crh = h == ch ? rh : std::max(0, ch - 2 * s);
+            rt::Canvas shape(cw, ch);
+            shape.fillRoundRect(s, s, crw, crh, c, c, rt::Paint(ColorScheme::menu_btn_bg_color, 1));
+            if (pressed)
+                shape.fillRoundRect(s, s, crw, crh, c, c, rt::Paint(ColorScheme::menu_btn_bg_down_color, 1));
+            rt::applyFilters(shape, filters);
+            core.drawCanvas(shape, 0, 0, ColorScheme::menu_btn_bg_alpha);
+        });
         return makePicture(out.release().release());
     };
 

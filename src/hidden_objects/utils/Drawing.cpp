@@ -15,6 +15,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <variant>
 
 #include <filesystem>
 #include <map>
@@ -154,12 +157,32 @@ std::string formatNumber(double value) {
 
 PicturePtr composeBackground(const PicturePtr& base, int w, int h, const PicturePtr& veil, int menuYpos,
                              int menuHeight, int margin, double transparency, const PicturePtr& menuTexture) {
+    return composeBackground(scaledBackdrop(base, w, h, veil), menuYpos, menuHeight, margin, transparency,
+                             menuTexture);
+}
+
+PicturePtr scaledBackdrop(const PicturePtr& base, int w, int h, const PicturePtr& veil) {
     w = std::max(1, w);
     h = std::max(1, h);
     rt::Canvas canvas(w, h);
     canvas.clear(0x000000, 1);
     drawScaled(canvas, base.get(), 0, 0, w, h);
     if (veil) drawScaled(canvas, veil.get(), 0, 0, w, h);
+    return makePicture(canvas.release().release());
+}
+
+PicturePtr composeBackground(const PicturePtr& backdrop, int menuYpos, int menuHeight, int margin,
+                             double transparency, const PicturePtr& menuTexture) {
+    if (!backdrop) return nullptr;
+    const int w = backdrop->w, h = backdrop->h;
+    rt::Canvas canvas(w, h);
+    {
+        // The backdrop is opaque: a straight copy, row by row.
+        SDL_Surface* to = canvas.surface();
+        for (int y = 0; y < h; ++y)
+            std::memcpy(rt::argb::row(to, y), rt::argb::row(backdrop.get(), y),
+                        static_cast<std::size_t>(w) * sizeof(Uint32));
+    }
     if (menuYpos > 0) {
         const int pw = w - 2 * margin;
         if (pw > 0 && menuHeight > 0) {
@@ -178,6 +201,59 @@ PicturePtr composeBackground(const PicturePtr& base, int w, int h, const Picture
         for (int x = 0; x < s->w; ++x) row[x] |= 0xFF000000u;
     }
     return makePicture(canvas.release().release());
+}
+
+rt::Canvas stretchedFromCore(int w, int h, int edge, const std::function<void(rt::Canvas&)>& paint) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    edge = std::max(0, edge);
+    const int cw = std::min(w, 2 * edge + 1), ch = std::min(h, 2 * edge + 1);
+    rt::Canvas core(cw, ch);
+    paint(core);
+    if (cw == w && ch == h) return core;
+    // Core pixel for an output position: the leading `edge` pixels and the
+    // trailing ones map one to one, everything between to the middle one.
+    auto source = [edge](int i, int full, int small) {
+        if (small == full || i < edge) return i;
+        if (i >= full - edge) return i - (full - small);
+        return edge;
+    };
+    rt::Canvas out(w, h);
+    SDL_Surface* src = core.surface();
+    SDL_Surface* dst = out.surface();
+    const int left = std::min(edge, w), right = cw == w ? 0 : edge;
+    for (int y = 0; y < h; ++y) {
+        const Uint32* from = rt::argb::row(src, source(y, h, ch));
+        Uint32* to = rt::argb::row(dst, y);
+        if (cw == w) {
+            std::memcpy(to, from, static_cast<std::size_t>(w) * sizeof(Uint32));
+            continue;
+        }
+        std::memcpy(to, from, static_cast<std::size_t>(left) * sizeof(Uint32));
+        std::fill(to + left, to + (w - right), from[edge]);
+        std::memcpy(to + (w - right), from + (cw - right), static_cast<std::size_t>(right) * sizeof(Uint32));
+    }
+    return out;
+}
+
+int skinEdgeReach(int inset, double ellipse, const std::vector<rt::Filter>& filters) {
+    // A box blur of `blur` moves coverage floor(blur / 2) pixels per pass;
+    // offsets add their distance; a pixel of slack for the bilinear taps.
+    auto blurReach = [](double blurX, double blurY, int quality) {
+        const double r = std::floor(std::max({0.0, blurX, blurY}) / 2.0);
+        return r * std::clamp(quality, 1, 15);
+    };
+    double reach = 0;
+    for (const rt::Filter& f : filters)
+        reach += std::visit(
+            [&](const auto& g) -> double {
+                using F = std::decay_t<decltype(g)>;
+                if constexpr (std::is_same_v<F, rt::ColorMatrixFilter>) return 0.0;
+                else if constexpr (std::is_same_v<F, rt::GlowFilter>) return blurReach(g.blurX, g.blurY, g.quality) + 1;
+                else return std::fabs(g.distance) + blurReach(g.blurX, g.blurY, g.quality) + 2;
+            },
+            f);
+    return inset + static_cast<int>(std::ceil(std::max(0.0, ellipse) / 2 + reach)) + 2;
 }
 
 PicturePtr coinBadge(int w, int h, bool useOutline, double amount, const PicturePtr& coin) {

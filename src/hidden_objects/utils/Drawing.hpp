@@ -5,10 +5,13 @@
 #include "hidden_objects/utils/Garbage.hpp"
 #include "runtime/DisplayObjectContainer.hpp"
 #include "runtime/Canvas.hpp"
+#include "runtime/Filters.hpp"
 #include "runtime/Texture.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ho::drawing {
 
@@ -28,9 +31,32 @@ rt::TexturePtr textureFromPicture(const PicturePtr& picture);
 PicturePtr composeBackground(const PicturePtr& base, int w, int h, const PicturePtr& veil, int menuYpos,
                              int menuHeight, int margin, double transparency, const PicturePtr& menuTexture);
 
+// The first two layers of a background: black, the start-up picture
+// stretched to w x h and the veil stretched over it when there is one.
+// Opaque.
+PicturePtr scaledBackdrop(const PicturePtr& base, int w, int h, const PicturePtr& veil);
+// composeBackground over a backdrop made before (the same picture as
+// composing from the start-up picture and veil it was made from).
+PicturePtr composeBackground(const PicturePtr& backdrop, int menuYpos, int menuHeight, int margin,
+                             double transparency, const PicturePtr& menuTexture);
+
 // A white w x h box at (pad, pad) of a transparent picture with its soft
 // black shadow (that of a drop shadow of distance 0, blur 16, quality 1).
 rt::Canvas panelWithShadow(int w, int h, int pad);
+
+// A picture of w x h whose middle rows are all alike and whose middle
+// columns are all alike, as a rounded box with filters of short reach is:
+// `paint` draws it (and filters it) on a canvas of at most 2 x `edge` + 1
+// pixels each way, where every row and column farther than `edge` from the
+// border is like the middle one, and the middle row and column are then
+// repeated out to the full size. Much cheaper than painting and filtering
+// every pixel, and the same picture.
+rt::Canvas stretchedFromCore(int w, int h, int edge, const std::function<void(rt::Canvas&)>& paint);
+
+// How far a rounded button skin's look spreads from a border pixel: the
+// inset, the corner (`ellipse`, as fillRoundRect takes it) and everything its
+// filters blur or offset.
+int skinEdgeReach(int inset, double ellipse, const std::vector<rt::Filter>& filters);
 
 // The coin badge: an optional rounded black box with a gold outline, the coin
 // picture and the amount in the coin font with a golden glow.

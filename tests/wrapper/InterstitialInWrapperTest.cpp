@@ -57,7 +57,13 @@ protected:
         for (int i = 0; i < 1800; ++i) {
             const auto& c = wr::KTGameWrapper::appController;
             if (c && c->gameWrapper->apiProxy()) {
-                frames(10);  // the game's first screens report their states
+                // The game's first screens report their states once its
+                // pictures have loaded, which takes real time.
+                for (int wait = 0; wait < 3000 && !wrote("Game state is:main_menu"); ++wait) {
+                    frames(1);
+                    SDL_Delay(1);
+                }
+                frames(10);
                 for (int turn = 0; turn < 500 && wr::HttpClient::instance().openCount() > 0; ++turn) {
                     wr::pumpPlatform();
                     wr::HttpClient::instance().waitForActivity(5);

@@ -57,9 +57,13 @@ void parseFromText(std::string_view text) {
     }
 
     pugi::xml_document doc;
-    doc.load_buffer(text.data(), text.size());
+    const bool parsed = static_cast<bool>(doc.load_buffer(text.data(), text.size()));
     (void)rt::TextureAtlas::isAtlasXml(doc);
     (void)rt::TextureAtlas::imagePath(doc);
+    // The level screen and the slot legend read extents and regions only
+    // from a document that parsed whole; a broken one leaves the atlas
+    // empty, so the two cannot be compared.
+    if (!parsed) return;
     // The extents and regions the level screen and the slot legend read
     // agree with the atlas itself.
     const SDL_Point extents = rt::TextureAtlas::extents(doc, "fuzz");

@@ -80,7 +80,7 @@ std::optional<PictureSize> pictureFileSize(const std::string& path) {
     const std::size_t got = std::fread(h.data(), 1, h.size(), f.get());
     auto starts = [&](const char* magic, std::size_t n) { return got >= n && std::memcmp(h.data(), magic, n) == 0; };
     if (starts("\x89PNG\r\n\x1a\n", 8)) {
-        if (got < 24 || !std::memcmp(h.data() + 12, "IHDR", 4) == 0) return std::nullopt;
+        if (got < 24 || std::memcmp(h.data() + 12, "IHDR", 4) != 0) return std::nullopt;
         return PictureSize{be32(h.data() + 16), be32(h.data() + 20)};
     }
     if (got >= 3 && h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF) {

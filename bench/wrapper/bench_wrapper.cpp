@@ -11,14 +11,18 @@
 //                included;
 //   cycles       fifty load-quit cycles of the module: resident memory and
 //                live textures before, after a few warm-up cycles and at the
-//                end.
+//                end;
+//   statistics   the wrapper's frame (the hosted level's frame plus the
+//                platform pump the loop runs before it) idle against with
+//                200 statistics in flight to a loopback server that holds
+//                every reply, in alternating blocks as above.
 //
 // Both games are driven to the level the same way: the events the menu
 // pages send their root when the player picks training mode and a level,
 // dispatched from inside each game's display tree (the module's classes are
 // its own, so nothing of it is reached by type). Prints one table; exits 1
 // when a goal is missed (with --check). --rounds=N and --frames=N set the
-// blocks; --frames-only leaves out the cycles (for a profiler's run);
+// blocks; --frames-only leaves out the cycles and the statistics (for a profiler's run);
 // --save-frames=DIR writes both games' level frame there as PNG.
 
 #include "../../tests/game/GameHarness.hpp"
@@ -30,16 +34,23 @@
 #include "runtime/DisplayObjectContainer.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/Texture.hpp"
+#include "wrapper/platform/HttpClient.hpp"
+#include "wrapper/platform/PlatformPump.hpp"
+#include "wrapper/platform/ServiceAddresses.hpp"
+#include "wrapper/services/KTGameDataAPI.hpp"
 #include "wrapper/shell/AppContext.hpp"
 #include "wrapper/shell/AppController.hpp"
 #include "wrapper/shell/GameModuleLibrary.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
 
 #include <SDL.h>
+#include <httplib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +58,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -60,6 +73,8 @@ constexpr double kFrameRatioGoal = 1.05;
 constexpr double kLoadGoalMs = 100;
 constexpr int kLevel = 1;  // the level's index, as the level page sends it
 constexpr int kCycles = 50, kWarmUpCycles = 5;
+constexpr int kStatsInFlight = 200;
+constexpr double kStatsRatioGoal = 1.1;
 
 double nowMs() {
     using namespace std::chrono;
@@ -297,6 +312,158 @@ void measureCycles() {
     verdict(texturesEnd == textures && rssEnd - rss < 16 * 1024);
 }
 
+
+// A loopback game-data server whose statistics handler holds every reply
+// until release(); one handler thread per held request, so all of them are
+// really waiting at once (not queued behind a small pool).
+class HoldingServer final {
+public:
+    HoldingServer() {
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(kStatsInFlight + 8); };
+        m_server.set_tcp_nodelay(true);
+        // One request per connection: nothing kept alive holds stop().
+        m_server.set_keep_alive_max_count(1);
+        m_server.Get("/api/logStat", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(m_mutex);
+            ++m_held;
+            m_cv.notify_all();
+            m_cv.wait_for(lock, std::chrono::seconds(20), [this] { return m_released; });
+            --m_held;
+            m_cv.notify_all();
+            res.set_content("{}", "application/json");
+        });
+        m_server.set_socket_options([this](socket_t sock) {
+            httplib::default_socket_options(sock);
+            m_socket = sock;
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        // The library listens with a backlog of 5: 200 connections at once
+        // would overflow it and the dropped ones retry only a second later.
+        // Listening again on the bound socket widens the queue.
+        if (m_socket != socket_t(-1)) ::listen(m_socket, 2 * kStatsInFlight);
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~HoldingServer() {
+        release();
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    int held() {
+        std::lock_guard lock(m_mutex);
+        return m_held;
+    }
+    void hold() {
+        std::lock_guard lock(m_mutex);
+        m_released = false;
+    }
+    void release() {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_cv.notify_all();
+    }
+
+private:
+    httplib::Server m_server;
+    socket_t m_socket = socket_t(-1);
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_held = 0;
+    bool m_released = false;
+};
+
+// Pumps the shared client as the loop does until done() holds (false after
+// limitMs); the waiting between pumps is the test-only one, outside any block.
+template <class Done>
+bool pumpUntil(Done done, double limitMs) {
+    const double end = nowMs() + limitMs;
+    while (!done()) {
+        if (nowMs() > end) return false;
+        wr::pumpPlatform();
+        wr::HttpClient::instance().waitForActivity(2);
+    }
+    return true;
+}
+
+// The wrapper's frame with nothing in flight and with the statistics held.
+void measureStatisticsInFlight(int rounds, int framesPerBlock) {
+    HoldingServer server;
+    wr::HttpClient::setLoopbackOnly(true);
+    wr::ServiceAddresses addresses = wr::ServiceAddresses::current();
+    addresses.gameData = server.url();
+    const wr::ScopedServiceAddresses scoped(addresses);
+    wr::KTGameDataAPI::resetForTests();
+    wr::KTGameDataAPI::init("bench", "bench-device", "bench");
+
+    {
+        Hosted hosted;
+        hosted.host().loadGame(wr::GameWrapper::GAME_URL);
+        hosted.app->advance(kFrameMs);
+        if (!hosted.host().gameLoader()) {
+            std::printf("  the module was not bound\n");
+            g_missed = true;
+            return;
+        }
+        driveToLevel(*hosted.app, hosted.host().gameLoader());
+        // Whatever the start-up itself sent is answered before counting.
+        server.release();
+        pumpUntil([] { return wr::HttpClient::instance().openCount() == 0; }, 5000);
+
+        int answered = 0;
+        bool stuck = false;
+        std::vector<double> idle, busy;
+        auto block = [&](std::vector<double>& into) {
+            const double t0 = cpuMs();
+            for (int i = 0; i < framesPerBlock; ++i) {
+                wr::pumpPlatform();
+                hosted.app->advance(kFrameMs);
+            }
+            into.push_back((cpuMs() - t0) / framesPerBlock);
+        };
+        // Sends the statistics and waits until the server holds every one;
+        // after the block, lets them go and waits until all are answered.
+        auto heldBlock = [&](std::vector<double>& into) {
+            server.hold();
+            for (int i = 0; i < kStatsInFlight; ++i)
+                wr::KTGameDataAPI::logStat(wr::KTGameDataAPI::STAT_GAME_PLAY, std::to_string(i),
+                                           [&](const nlohmann::json&) { ++answered; });
+            stuck |= !pumpUntil([&] { return server.held() == kStatsInFlight; }, 5000);
+            block(into);
+            stuck |= wr::HttpClient::instance().openCount() != std::size_t(kStatsInFlight);
+            server.release();
+            stuck |= !pumpUntil([] { return wr::HttpClient::instance().openCount() == 0; }, 5000);
+        };
+        block(idle);  // warm both before counting
+        heldBlock(busy);
+        idle.clear();
+        busy.clear();
+        for (int r = 0; r < rounds && !stuck; ++r) {
+            if (r % 2 == 0) {
+                block(idle);
+                heldBlock(busy);
+            } else {
+                heldBlock(busy);
+                block(idle);
+            }
+        }
+        const double a = median(idle), b = median(busy);
+        const double ratio = a > 0 ? b / a : 0;
+        std::printf("  statistics in flight: idle %.3f ms, %d held %.3f ms, ratio %.3f  (goal %.2f)", a, kStatsInFlight,
+                    b, ratio, kStatsRatioGoal);
+        verdict(!stuck && ratio <= kStatsRatioGoal);
+        std::printf("  (%d blocks of %d frames each; %d of %d statistics answered once released%s)", rounds,
+                    framesPerBlock, answered, (rounds + 1) * kStatsInFlight, stuck ? "; the server never held them all" : "");
+        verdict(!stuck && answered == (rounds + 1) * kStatsInFlight);
+    }
+    // Curl lets go of its connections before the server stops.
+    wr::HttpClient::instance().cancelAll();
+    wr::HttpClient::instance().pump();
+    wr::KTGameDataAPI::resetForTests();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,7 +488,9 @@ int main(int argc, char** argv) {
     measureLevelFrame(rounds, framesPerBlock, saveFramesTo);
     const double t1 = nowMs();
     if (cycles) measureCycles();
-    std::printf("  (ran %.1f s: %.1f s the frames, %.1f s the cycles)\n", (nowMs() - t0) / 1000, (t1 - t0) / 1000,
-                (nowMs() - t1) / 1000);
+    const double t2 = nowMs();
+    if (cycles) measureStatisticsInFlight(rounds, framesPerBlock);
+    std::printf("  (ran %.1f s: %.1f s the frames, %.1f s the cycles, %.1f s the statistics)\n", (nowMs() - t0) / 1000,
+                (t1 - t0) / 1000, (t2 - t1) / 1000, (nowMs() - t2) / 1000);
     return check && g_missed ? 1 : 0;
 }

@@ -253,6 +253,32 @@ TEST_F(HttpClientTest, RepliesArriveOnlyThroughPumpAndACancelledRequestNeverAnsw
     EXPECT_EQ(client.openCount(), 0u);
 }
 
+// The loop pumps once a frame and never waits: requests held by a silent
+// server must still reach their time-out, and a reply arriving meanwhile
+// must still be delivered, although quiet frames skip running the transfers.
+TEST_F(HttpClientTest, AFrameLoopThatOnlyPumpsStillTimesOutHeldRequestsAndDeliversTheRest) {
+    server.addStall("/stall");
+    server.server().Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    constexpr int kHeld = 3;
+    int timedOut = 0;
+    for (int i = 0; i < kHeld; ++i) {
+        HttpRequest r = HttpRequest::get(server.url("/stall"));
+        r.timeoutMs = 300;
+        client.send(r, [&](const HttpResult& res) { timedOut += res.timedOut ? 1 : 0; });
+    }
+    std::optional<HttpResult> ok;
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; timedOut < kHeld && std::chrono::steady_clock::now() - start < 3s; ++frame) {
+        if (frame == 5) client.send(HttpRequest::get(server.url("/ok")), [&](const HttpResult& r) { ok = r; });
+        client.pump();
+        std::this_thread::sleep_for(16ms);
+    }
+    EXPECT_EQ(timedOut, kHeld);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->ok());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
 TEST_F(HttpClientTest, ProgressCountsUpToTheAnnouncedTotal) {
     const std::string body(3 * 1024 * 1024, 'z');
     server.server().Get("/file", [&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/octet-stream"); });

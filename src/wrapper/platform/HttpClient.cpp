@@ -267,8 +267,19 @@ void HttpClient::finish(Transfer& t, HttpResult result) {
 void HttpClient::pump() {
     auto* multi = static_cast<CURLM*>(m_multi);
     if (multi) {
-        int running = 0;
-        curl_multi_perform(multi, &running);
+        // Running the transfers costs a system call for each of them, every
+        // frame, even while they all wait on silent servers. One poll over
+        // all their sockets comes first; they run only when a socket is
+        // ready or one of curl's timers (a new request, a time-out, a
+        // resolver check) is due.
+        int ready = 0;
+        long dueMs = -1;
+        curl_multi_poll(multi, nullptr, 0, 0, &ready);
+        curl_multi_timeout(multi, &dueMs);
+        if (ready > 0 || dueMs <= 0) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+        }
     }
 
     // Collect first, deliver after: a callback may change m_requests.

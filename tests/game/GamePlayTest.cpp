@@ -347,19 +347,26 @@ TEST_F(GamePlayTest, ATapNextToASmallObjectFindsIt) {
     rt::Image* picture = entry->sceneItem->gfx();
     picture->setScale(20.0f / picture->texture()->width());
     picture->setScaleY(20.0f / picture->texture()->height());
-    const rt::Rectangle r = picture->bounds();
-    ASSERT_NEAR(r.width, 20, 0.01);
-    const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+    ASSERT_NEAR(picture->bounds().width, 20, 0.01);
     // Every other object goes out of the way.
     for (SceneItem* item : game->sceneItems())
         if (item != entry->sceneItem && item->gfx()) item->gfx()->setX(-5000);
+    // The object, whichever the random order put first, is moved to the
+    // middle of the scene, so the tap beside it always lands on the scene
+    // (not off its edge, nor on the panel).
+    const rt::Point middle{200, 300};
+    ASSERT_NE(picture->parent(), nullptr);
+    const rt::Point local = picture->parent()->globalToLocal(middle);
+    const rt::Rectangle before = picture->bounds();
+    picture->setPosition(picture->x() + local.x - (before.x + before.width / 2),
+                         picture->y() + local.y - (before.y + before.height / 2));
+    const rt::Rectangle r = picture->getBounds(nullptr);
+    ASSERT_NEAR(r.x + r.width / 2, middle.x, 1);
+    ASSERT_NEAR(r.y + r.height / 2, middle.y, 1);
 
-    const rt::Sprite* c = game->container();
-    auto screen = [&](float ux, float uy) {
-        return rt::Point{c->x() + (ux + 0.5f) * c->scaleX(), c->y() + (uy + 0.5f) * c->scaleY()};
-    };
     // 35 units right of the centre: outside the picture, inside the box.
-    tapAt(screen(cx + 35, cy));
+    const rt::Sprite* c = game->container();
+    tapAt({middle.x + 35 * c->scaleX(), middle.y});
     EXPECT_TRUE(entry->alreadyFound);
     EXPECT_FALSE(entry->sceneItem->isOn);
     EXPECT_EQ(game->score(), 50);

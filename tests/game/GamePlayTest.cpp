@@ -339,6 +339,24 @@ TEST_F(GamePlayTest, PicturesNarrowerThanFiftyUnitsGetAWiderBox) {
     for (const Case& c : cases) EXPECT_EQ(Game::hitBox(c.picture), c.box);
 }
 
+// Moves every other object out of the way and the sought object, whichever
+// the random order put first, to `middle` (screen pixels) of the scene, so a
+// tap beside it always lands on the scene (not off its edge, nor on the
+// panel).
+void aloneInTheMiddle(Game& game, GuessItem& entry, rt::Point middle) {
+    for (SceneItem* item : game.sceneItems())
+        if (item != entry.sceneItem && item->gfx()) item->gfx()->setX(-5000);
+    rt::Image* picture = entry.sceneItem->gfx();
+    ASSERT_NE(picture->parent(), nullptr);
+    const rt::Point local = picture->parent()->globalToLocal(middle);
+    const rt::Rectangle before = picture->bounds();
+    picture->setPosition(picture->x() + local.x - (before.x + before.width / 2),
+                         picture->y() + local.y - (before.y + before.height / 2));
+    const rt::Rectangle r = picture->getBounds(nullptr);
+    ASSERT_NEAR(r.x + r.width / 2, middle.x, 1);
+    ASSERT_NEAR(r.y + r.height / 2, middle.y, 1);
+}
+
 TEST_F(GamePlayTest, ATapNextToASmallObjectFindsIt) {
     Game* game = openLevel(4);
     ASSERT_NE(game, nullptr);
@@ -348,21 +366,8 @@ TEST_F(GamePlayTest, ATapNextToASmallObjectFindsIt) {
     picture->setScale(20.0f / picture->texture()->width());
     picture->setScaleY(20.0f / picture->texture()->height());
     ASSERT_NEAR(picture->bounds().width, 20, 0.01);
-    // Every other object goes out of the way.
-    for (SceneItem* item : game->sceneItems())
-        if (item != entry->sceneItem && item->gfx()) item->gfx()->setX(-5000);
-    // The object, whichever the random order put first, is moved to the
-    // middle of the scene, so the tap beside it always lands on the scene
-    // (not off its edge, nor on the panel).
     const rt::Point middle{200, 300};
-    ASSERT_NE(picture->parent(), nullptr);
-    const rt::Point local = picture->parent()->globalToLocal(middle);
-    const rt::Rectangle before = picture->bounds();
-    picture->setPosition(picture->x() + local.x - (before.x + before.width / 2),
-                         picture->y() + local.y - (before.y + before.height / 2));
-    const rt::Rectangle r = picture->getBounds(nullptr);
-    ASSERT_NEAR(r.x + r.width / 2, middle.x, 1);
-    ASSERT_NEAR(r.y + r.height / 2, middle.y, 1);
+    ASSERT_NO_FATAL_FAILURE(aloneInTheMiddle(*game, *entry, middle));
 
     // 35 units right of the centre: outside the picture, inside the box.
     const rt::Sprite* c = game->container();
@@ -379,20 +384,8 @@ TEST_F(GamePlayTest, ATapFarFromASmallObjectIsAMiss) {
     rt::Image* picture = entry->sceneItem->gfx();
     picture->setScale(20.0f / picture->texture()->width());
     picture->setScaleY(20.0f / picture->texture()->height());
-    for (SceneItem* item : game->sceneItems())
-        if (item != entry->sceneItem && item->gfx()) item->gfx()->setX(-5000);
-    // The object, whichever the random order put first, is moved to the
-    // middle of the scene, so the tap beside it always lands on the scene
-    // (not off its edge, nor on the panel).
     const rt::Point middle{200, 300};
-    ASSERT_NE(picture->parent(), nullptr);
-    const rt::Point local = picture->parent()->globalToLocal(middle);
-    const rt::Rectangle before = picture->bounds();
-    picture->setPosition(picture->x() + local.x - (before.x + before.width / 2),
-                         picture->y() + local.y - (before.y + before.height / 2));
-    const rt::Rectangle r = picture->getBounds(nullptr);
-    ASSERT_NEAR(r.x + r.width / 2, middle.x, 1);
-    ASSERT_NEAR(r.y + r.height / 2, middle.y, 1);
+    ASSERT_NO_FATAL_FAILURE(aloneInTheMiddle(*game, *entry, middle));
     const rt::Sprite* c = game->container();
     tapAt({middle.x + 45 * c->scaleX(), middle.y});
     EXPECT_FALSE(entry->alreadyFound);
@@ -412,12 +405,14 @@ TEST_F(GamePlayTest, OverlappingBoxesFindTheObjectEarlierInTheSceneData) {
     GuessItem* earlier = entries[0];
     GuessItem* later = entries[1];
     if (indexOf(later->sceneItem) < indexOf(earlier->sceneItem)) std::swap(earlier, later);
-    // The later one is drawn right on top of the earlier one.
+    // The earlier one alone in the middle of the scene, and the later one
+    // drawn right on top of it.
+    const rt::Point middle{200, 300};
+    ASSERT_NO_FATAL_FAILURE(aloneInTheMiddle(*game, *earlier, middle));
     rt::Image* a = earlier->sceneItem->gfx();
     rt::Image* b = later->sceneItem->gfx();
     b->setPosition(a->x(), a->y());
-    const rt::Rectangle r = a->getBounds(nullptr);
-    tapAt({r.x + r.width / 2, r.y + r.height / 2});
+    tapAt(middle);
     EXPECT_TRUE(earlier->alreadyFound);
     EXPECT_FALSE(later->alreadyFound);
 }

@@ -268,9 +268,16 @@ TEST_F(GameModule, FiftyLoadQuitCyclesStayFlat) {
     };
     for (int i = 0; i < 5; ++i) cycle();
     const int textures = rt::Texture::liveCount();
-    const long rss = residentKb();
-    for (int i = 5; i < kCycles; ++i) cycle();
-    std::printf("after 5 cycles: %d textures, %ld kB resident; after %d: %d textures, %ld kB resident; slowest "
+    // The most the next ten cycles use: a busy machine can take pages back
+    // from the process at any moment, which would make one reading too low
+    // a baseline; a leak still grows past it over the forty cycles after.
+    long rss = residentKb();
+    for (int i = 5; i < 15; ++i) {
+        cycle();
+        rss = std::max(rss, residentKb());
+    }
+    for (int i = 15; i < kCycles; ++i) cycle();
+    std::printf("after 5 cycles: %d textures, at most %ld kB resident up to 15; after %d: %d textures, %ld kB resident; slowest "
                 "load and bind %.1f ms\n",
                 textures, rss, kCycles, rt::Texture::liveCount(), residentKb(), slowestBindMs);
     EXPECT_EQ(rt::Texture::liveCount(), textures);

@@ -1,7 +1,7 @@
 #pragma once
 // The platform's share of one loop turn: finished and progressing HTTP
-// requests, and queued native-extension status events, are handed to their
-// callbacks here. The wrapper's loop calls it once per frame.
+// requests, queued native-extension status events and web-view events are
+// handed to their callbacks here. The wrapper's loop calls it once per frame.
 
 namespace wr {
 

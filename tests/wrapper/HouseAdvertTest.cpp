@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -505,9 +507,23 @@ TEST_F(HouseAdvert, TheShippedDesktopFeedShowsThroughTheHostsFactory) {
     EXPECT_EQ(app->stage().numChildren(), 2);
 }
 
-TEST_F(HouseAdvert, EveryShippedFeedParsesAndNamesPackagedPictures) {
-    for (const char* platform : {"desktop", "appworld", "kindle", "nook"}) {
-        const std::filesystem::path file = std::filesystem::path(CM_CONTENT_DIR) / "wrapper" / "ads" / (std::string("adverts-") + platform + ".xml");
+// A packaged feed is read under its context's platform name, so a file
+// named otherwise is never shown.
+TEST_F(HouseAdvert, EveryShippedFeedIsReadByAContextParsesAndNamesPackagedPictures) {
+    std::set<std::string> platformNames;
+    for (int id = 0; wr::PlatformType::platformToString(id) != "unknown"; ++id)
+        platformNames.insert(wr::PlatformType::platformToString(id));
+    std::set<std::string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CM_CONTENT_DIR) / "wrapper" / "ads")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("adverts-", 0) != 0 || entry.path().extension() != ".xml") continue;
+        const std::string platform = name.substr(8, name.size() - 8 - 4);
+        EXPECT_EQ(platformNames.count(platform), 1u) << name << " is read by no store context";
+        shipped.insert(platform);
+    }
+    for (const char* platform : {"desktop", "appworld", "amazon", "googleplay", "nook"}) EXPECT_EQ(shipped.count(platform), 1u) << platform;
+    for (const std::string& platform : shipped) {
+        const std::filesystem::path file = std::filesystem::path(CM_CONTENT_DIR) / "wrapper" / "ads" / ("adverts-" + platform + ".xml");
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(file.c_str())) << file;
         int n = 0;

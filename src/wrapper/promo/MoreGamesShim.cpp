@@ -54,7 +54,7 @@ MoreGamesShim::MoreGamesShim(const rt::Rectangle& rect, std::shared_ptr<ICommand
     if (KTGameWrapper::renderMode == "gpu") {
         const auto offset = static_cast<float>(m_context.yOffset);
         m_area.y += offset;
-        m_area.height -= 2.0f * offset;
+        m_area.height = std::max(0.0f, m_area.height - 2.0f * offset);
     }
     setName("moreGames");
     setPosition(m_area.x, m_area.y);

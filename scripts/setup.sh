@@ -11,6 +11,8 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool
   fonts-dejavu-core fonts-font-awesome fonts-liberation2 fonts-urw-base35
   clang libclang-rt-14-dev
+  # The picture generators under tools/content.
+  python3-pil
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

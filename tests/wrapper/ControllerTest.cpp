@@ -8,6 +8,8 @@
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "wrapper/platform/DesktopPlatform.hpp"
+#include "wrapper/platform/WebView.hpp"
+#include "wrapper/shell/Commands.hpp"
 
 namespace host_test {
 namespace {
@@ -36,17 +38,7 @@ protected:
     // Advances the loop's timers only (no frame is drawn).
     void wait(double ms) { app->timers().advance(ms); }
     Lines messages() const { return journal.starting("game<"); }
-    void click(int x, int y) {
-        SDL_Event down{};
-        down.type = SDL_MOUSEBUTTONDOWN;
-        down.button.button = SDL_BUTTON_LEFT;
-        down.button.x = x;
-        down.button.y = y;
-        app->handleEvent(down);
-        SDL_Event up = down;
-        up.type = SDL_MOUSEBUTTONUP;
-        app->handleEvent(up);
-    }
+    void click(int x, int y) { host_test::clickAt(*app, x, y); }
 };
 
 // ---------------------------------------------------------------- pause and resume
@@ -203,7 +195,7 @@ TEST_F(Controller, WithoutABoundGameTheBackKeyIsLeftToThePlatform) {
 
 // ---------------------------------------------------------------- more games
 
-TEST_F(Controller, MoreGamesOpensOnTopAndItsCloseButtonClosesIt) {
+TEST_F(Controller, MoreGamesOpensOnTopAndATapOnItsOfflineMessageClosesIt) {
     auto& c = boundGame();
     fake.bridge.callback("ktRequestShowMoreGames", "g", {});
     ASSERT_TRUE(c.isShowingMoreGames());
@@ -214,8 +206,12 @@ TEST_F(Controller, MoreGamesOpensOnTopAndItsCloseButtonClosesIt) {
     fake.bridge.callback("ktRequestShowMoreGames", "g", {});
     EXPECT_EQ(journal.count("game<ktwMoreGamesShowing"), 1u) << "one page at a time";
 
+    // Without a web engine the page shows its offline message on the next
+    // loop turn; then a tap anywhere closes it.
+    wr::ClickRouter clicks(app->stage());
+    wr::pumpWebViews();
     journal.lines.clear();
-    click(240, 500);  // the placeholder's "Close"
+    click(240, 500);
     EXPECT_FALSE(c.isShowingMoreGames());
     EXPECT_EQ(journal.lines.front(), "game<ktwMoreGamesDismissed");
     EXPECT_TRUE(journal.has("retention.receiveGameState(main_menu)"));

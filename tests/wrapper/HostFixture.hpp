@@ -47,6 +47,19 @@ struct Journal {
     }
 };
 
+// A left click (press and release) at a point of the application's window.
+inline void clickAt(rt::Application& app, int x, int y) {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = x;
+    down.button.y = y;
+    app.handleEvent(down);
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    app.handleEvent(up);
+}
+
 inline std::string show(const Value& v) {
     std::ostringstream os;
     os << v;

@@ -39,17 +39,7 @@ SDL_Event windowEvent(Uint8 what, Uint32 window = 1) {
     return e;
 }
 
-void click(rt::Application& app, int x, int y) {
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.x = x;
-    down.button.y = y;
-    app.handleEvent(down);
-    SDL_Event up = down;
-    up.type = SDL_MOUSEBUTTONUP;
-    app.handleEvent(up);
-}
+void click(rt::Application& app, int x, int y) { clickAt(app, x, y); }
 
 class GameModule : public HostFixture {
 protected:

@@ -7,6 +7,7 @@
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
 #include "runtime/TouchEvent.hpp"
+#include "wrapper/promo/MoreGamesShim.hpp"
 #include "wrapper/shell/ALSettings.hpp"
 #include "wrapper/shell/AppContext.hpp"
 #include "wrapper/shell/Debug.hpp"
@@ -32,7 +33,7 @@ void onTap(rt::DisplayObject& target, std::function<void()> fn) {
 }  // namespace
 
 AppController::AppController(rt::Stage& stage, rt::Rectangle screenRect, AppContext& context, HostEnv env)
-    : context(context), stage(stage), screenRect(screenRect), m_clock(*env.clock) {
+    : context(context), stage(stage), screenRect(screenRect), m_clock(*env.clock), m_installDir(env.installDir) {
     log = [](const std::string& text, int) { rt::log(text); };
     const bool watch = env.watchSdlFocus;
     gameWrapper = std::make_unique<GameWrapper>(stage, screenRect, context, this, std::move(env));
@@ -239,9 +240,17 @@ void AppController::showMoreGames(const std::string&, const std::string& newBase
     request.context = &context;
     request.gameId = ALSettings::applicationId();
     request.baseUrl = newBaseUrl;
-    std::unique_ptr<rt::DisplayObject> page =
-        services().makeMoreGamesPage ? services().makeMoreGamesPage(request) : makeMoreGamesPlaceholder(request);
-    if (!page) page = makeMoreGamesPlaceholder(request);
+    std::unique_ptr<rt::DisplayObject> page;
+    try {
+        page = services().makeMoreGamesPage ? services().makeMoreGamesPage(request)
+                                            : MoreGamesShim::factory(m_installDir / "wrapper")(request);
+    } catch (const std::exception& e) {
+        log(std::string("The more-games page could not be made: ") + e.what(), 2);
+    }
+    if (!page) {
+        showingMoreGames = false;
+        return;
+    }
     moreGamesShim = stage.addChild(std::move(page));
     notifyGame(GameWrapper::CONTAINER_MORE_GAMES_SHOWING);
     if (gameWrapper) gameWrapper->reportGameState("more_games");
@@ -259,29 +268,6 @@ void AppController::closeMoreGames() {
     moreGamesShim = nullptr;
     notifyGame(GameWrapper::CONTAINER_MORE_GAMES_DISMISSED);
     if (gameWrapper) gameWrapper->reportGameState("main_menu");
-}
-
-std::unique_ptr<rt::DisplayObject> makeMoreGamesPlaceholder(const MoreGamesPageRequest& r) {
-    auto page = std::make_unique<rt::Sprite>();
-    page->setPosition(r.x, r.y);
-    page->addChild(std::make_unique<rt::Quad>(r.width, r.height, 0x202830));
-    auto title = std::make_unique<rt::TextField>(r.width, 60.0f, "More games", rt::Fonts::path("Arial"), 32.0f,
-                                                 0xFFFFFF);
-    title->setHAlign(rt::HAlign::Center);
-    title->setY(r.height * 0.3f);
-    title->setTouchable(false);
-    page->addChild(std::move(title));
-    auto button = std::make_unique<rt::Sprite>();
-    button->addChild(std::make_unique<rt::Quad>(160.0f, 56.0f, 0xE0E0E0));
-    auto label = std::make_unique<rt::TextField>(160.0f, 56.0f, "Close", rt::Fonts::path("Arial"), 22.0f, 0x000000);
-    label->setHAlign(rt::HAlign::Center);
-    label->setVAlign(rt::VAlign::Center);
-    label->setTouchable(false);
-    button->addChild(std::move(label));
-    button->setPosition((r.width - 160.0f) / 2.0f, r.height * 0.6f);
-    onTap(*button, r.close);
-    page->addChild(std::move(button));
-    return page;
 }
 
 // ---------------------------------------------------------------- quitting

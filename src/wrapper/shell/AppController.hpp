@@ -95,6 +95,8 @@ private:
     std::unique_ptr<rt::DisplayObject> makeResumeOverlay();
 
     rt::Clock& m_clock;
+    // The packaged data (the more-games pictures are in its "wrapper" folder).
+    std::filesystem::path m_installDir;
     std::unique_ptr<ApplicationFocus> m_focus;
     rt::ScopedTimer m_resumeTimer;
     std::unique_ptr<rt::DisplayObject> m_resumeOverlayOwned;
@@ -113,9 +115,5 @@ public:
     // The game quit: shut it down, then end the application.
     void onGameQuit() override;
 };
-
-// A more-games page until the real page exists: a plain panel with a title
-// and a "Close" button.
-std::unique_ptr<rt::DisplayObject> makeMoreGamesPlaceholder(const MoreGamesPageRequest& request);
 
 }  // namespace wr

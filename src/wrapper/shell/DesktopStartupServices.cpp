@@ -10,6 +10,7 @@
 #include "wrapper/promo/AssetLibrary.hpp"
 #include "wrapper/promo/EasyPushNotificationManager.hpp"
 #include "wrapper/promo/InGameAd.hpp"
+#include "wrapper/promo/MoreGamesShim.hpp"
 #include "wrapper/promo/OverlayManager.hpp"
 #include "wrapper/promo/SharingManager.hpp"
 #include "wrapper/promo/XMLOverlay.hpp"
@@ -230,6 +231,8 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
     env.services.getFilePath = [](const std::string& name) { return FileStorage::getFilePath(name); };
     // House adverts read their packaged feeds and pictures beside directLinks.xml.
     env.services.makeHouseAdvert = InGameAd::factory(m_paths.installDir / "wrapper");
+    // The more-games page reads its packaged pictures from the same folder.
+    env.services.makeMoreGamesPage = MoreGamesShim::factory(m_paths.installDir / "wrapper");
 
     env.services.sharing = sharingServiceAdapter();
     env.services.partnerConnector = partnerConnectorAdapter();

@@ -153,8 +153,8 @@ public:
 };
 
 // The more-games page: a display object for the given rectangle with a
-// close action. Until the real page exists the controller shows a
-// placeholder.
+// close action. Without a factory the controller makes the wrapper's own
+// page (MoreGamesShim) from the packaged data.
 struct MoreGamesPageRequest {
     float x = 0, y = 0, width = 0, height = 0;
     std::function<void()> close;

@@ -1,12 +1,12 @@
 // The wrapper executable in a real X window (the test runs under Xvfb): it
 // starts with the developer's descriptor, shows the splash and the game's
 // main menu, and is driven by synthetic taps through xdotool, as a player's
-// pointer would: the start-up's test message closes, the more-games page
-// opens and closes, a level is played to its result and the result's house
-// advert shows. The window's pixels are read from the X server and held to
-// simple expectations (the splash picture in the middle of a black frame,
-// the menu's buttons drawn), and the debug text holds the start-up in its
-// order up to "Fully Initialized.".
+// pointer would: the start-up's test message and the notify panel close,
+// the more-games page opens and closes, and a level is started through the
+// game's pages until it runs. The window's pixels are read from the X
+// server and held to simple expectations (the splash picture in the middle
+// of a black frame, the message's panel, the menu's buttons drawn), and the
+// debug text holds the start-up in its order up to "Fully Initialized.".
 //
 // Where to tap comes from the game itself: run with CM_REPORT_TAP_TARGETS=1
 // it logs its buttons and the objects still to find as stage pixels
@@ -374,6 +374,37 @@ protected:
         EXPECT_EQ(run({"xdotool", "windowfocus", std::to_string(m_window)}), 0);
         EXPECT_EQ(run({"xdotool", "key", name}), 0);
     }
+    // The desktop build's test message (its panel's colour in the middle of
+    // the window) is closed by its OK button and is gone from the frame.
+    void closeTestMessage() {
+        const RegionStats panelColour{0x1E, 0x2A, 0x3A, 0};
+        const auto panel = [&] { return stats(capture(), 280, 200, 40, 40); };
+        auto end = Clock::now() + kStepLimit;
+        while (colourDistance(panel(), panelColour) >= 8 && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_LT(colourDistance(panel(), panelColour), 8) << "the test message's panel";
+        // The 560 x 320 panel is centred; its OK button spans 205-355 x
+        // 252-304 of it.
+        tap((kWidth - 560) / 2 + 280, (kHeight - 320) / 2 + 278);
+        end = Clock::now() + kStepLimit;
+        while (colourDistance(panel(), panelColour) < 8 && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_GE(colourDistance(panel(), panelColour), 8) << "the test message still shows";
+    }
+    // The notify panel (450 x 135, black at 80 %, at the top right) closes
+    // by its cross and is gone from the frame.
+    void closeNotifyPanel() {
+        const auto shade = [&] {
+            const RegionStats s = stats(capture(), kWidth - 440, 90, 120, 30);
+            return s.r + s.g + s.b;
+        };
+        const double before = shade();
+        tap(kWidth - 450 + 411, 25);
+        const auto end = Clock::now() + kStepLimit;
+        while (std::abs(shade() - before) < 30 && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_GE(std::abs(shade() - before), 30) << "the notify panel still shows";
+    }
     // Waits for a settled report that names `name`, and taps it.
     bool tapTarget(const std::string& name) {
         const auto end = Clock::now() + kStepLimit;
@@ -413,7 +444,7 @@ RegionStats splashPictureStats() {
     return stats(f, 0, 0, f.width, f.height);
 }
 
-TEST_F(WrapperInX, StartsShowsItsPagesAndPlaysALevelByTaps) {
+TEST_F(WrapperInX, StartsShowsItsPagesAndStartsALevelByTaps) {
     m_window = window();
     ASSERT_NE(m_window, 0u);
 
@@ -463,23 +494,8 @@ TEST_F(WrapperInX, StartsShowsItsPagesAndPlaysALevelByTaps) {
     const auto play = targetNamed(targets, "play");
     const auto moreGames = targetNamed(targets, "more_games");
     ASSERT_TRUE(play && moreGames) << *report;
+    closeTestMessage();
     {
-        const Frame f = capture();
-        const RegionStats panel = stats(f, 280, 200, 40, 40);
-        EXPECT_LT(colourDistance(panel, RegionStats{0x1E, 0x2A, 0x3A, 0}), 8) << "the message's panel";
-    }
-    // Its OK button closes it: the menu is drawn where the message was. The
-    // message's 560 x 320 panel is centred; its OK button spans 205-355 x
-    // 252-304 of it.
-    tap((kWidth - 560) / 2 + 280, (kHeight - 320) / 2 + 278);
-    {
-        const auto end = Clock::now() + kStepLimit;
-        RegionStats panel;
-        do {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            panel = stats(capture(), 280, 200, 40, 40);
-        } while (colourDistance(panel, RegionStats{0x1E, 0x2A, 0x3A, 0}) < 8 && Clock::now() < end);
-        EXPECT_GE(colourDistance(panel, RegionStats{0x1E, 0x2A, 0x3A, 0}), 8) << "the message still shows";
         // The menu's buttons are drawn where the game says they are: a row
         // of pictures and lettering, not a flat colour.
         const Frame f = capture();
@@ -494,9 +510,38 @@ TEST_F(WrapperInX, StartsShowsItsPagesAndPlaysALevelByTaps) {
     mark = wrapper->lines().size();
     key("Escape");
     ASSERT_TRUE(wrapper->waitFor("on container message:ktwMoreGamesDismissed", mark)) << "the page did not close";
+    // Back on the menu, whose automatic advert shows the message again.
+    closeTestMessage();
 
-    // A level: Play, then the pages' first choices, until the level runs.
+    // The notify panel at the top right covers the menu's upper buttons
+    // until its cross closes it.
+    closeNotifyPanel();
+
+    // A level: Play, then the pages' first choices (the chooser pages'
+    // buttons have pictures, no labels) and the story's Continue, until the
+    // level runs and the game reports its objects to find.
+    mark = wrapper->lines().size();
     ASSERT_TRUE(tapTarget("play"));
+    ASSERT_TRUE(wrapper->waitFor("MENU BUTTON TRIGGERED play", mark));
+    bool levelRuns = false;
+    for (int step = 0; step < 12 && !levelRuns; ++step) {
+        const auto report = wrapper->settledTapTargets();
+        ASSERT_TRUE(report);
+        const auto t = parseTargets(*report);
+        levelRuns = std::any_of(t.begin(), t.end(), [](const Target& c) { return c.name.rfind("find:", 0) == 0; });
+        if (levelRuns) break;
+        std::optional<Target> next;
+        for (const char* name : {"button", "Continue"})
+            if (!next) next = targetNamed(t, name);
+        ASSERT_TRUE(next) << "no way on from " << *report;
+        tap(next->x, next->y);
+        // The next page's report, not this one's again.
+        const auto end = Clock::now() + kStepLimit;
+        while (wrapper->settledTapTargets() == report && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(levelRuns) << "the level never reported its objects";
+    EXPECT_TRUE(wrapper->find("[DEBUG]Game state is:playing", mark)) << "the host never heard of the level";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "hidden_objects/ui/GuessItem.hpp"
 #include "hidden_objects/ui/SceneItem.hpp"
 #include "runtime/DisplayObjectContainer.hpp"
+#include "runtime/Stage.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -50,10 +51,13 @@ std::string at(const std::string& name, float x, float y) {
 
 void addButtons(const rt::DisplayObject& o, std::string& out) {
     if (const auto* control = dynamic_cast<const ButtonControl*>(&o)) {
-        if (control->isEnabled() && reachable(*control)) {
-            const rt::Rectangle r = control->getBounds(nullptr);
+        const rt::Rectangle r = control->getBounds(nullptr);
+        const rt::Stage* stage = control->stage();
+        const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+        if (control->isEnabled() && reachable(*control) && cx >= 0 && cy >= 0 && cx < stage->stageWidth() &&
+            cy < stage->stageHeight()) {
             if (!out.empty()) out += '|';
-            out += at(nameOf(*control), r.x + r.width / 2, r.y + r.height / 2);
+            out += at(nameOf(*control), cx, cy);
         }
         return;
     }

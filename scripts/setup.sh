@@ -8,7 +8,7 @@ PACKAGES=(
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libhyphen-dev hyphen-en-us libcpp-httplib-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool libx11-dev
   fonts-dejavu-core fonts-font-awesome fonts-liberation2 fonts-urw-base35
   clang libclang-rt-14-dev
   # The picture generators under tools/content.

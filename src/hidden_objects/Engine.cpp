@@ -5,6 +5,8 @@
 #include "hidden_objects/Config.hpp"
 #include "hidden_objects/EngineWrapper.hpp"
 #include "hidden_objects/Root.hpp"
+#include "hidden_objects/utils/TapTargets.hpp"
+#include "runtime/Log.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/BackgroundImage.hpp"
@@ -231,6 +233,13 @@ void Engine::onAddedToStage() {
         if (m_assets && m_assets->isLoading()) m_assets->pump(12);
         const double* seconds = std::any_cast<double>(&e.data());
         if (seconds && SoundManager::hasInstance()) SoundManager::getInstance().advanceTime(*seconds);
+        if (tapTargetsRequested() && m_view) {
+            std::string targets = describeTapTargets(*m_view);
+            if (targets != m_reportedTapTargets) {
+                m_reportedTapTargets = std::move(targets);
+                rt::log("[tap-targets] " + m_reportedTapTargets);
+            }
+        }
     });
     // Both halves of the hand-over arrive as later events, like the engine's
     // root creation and the picture loader's completion would.

@@ -146,6 +146,7 @@ private:
     rt::Image* m_logo = nullptr;
     rt::Image* m_picture = nullptr;
     Root* m_root = nullptr;
+    std::string m_reportedTapTargets;  // the last tap-target line logged (tests only)
     bool m_rootCreated = false;
     bool m_pictureShown = false;
     bool m_paused = false;

@@ -43,6 +43,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,9 @@ public:
     GamePanel* gamePanel() const { return m_gamePanel.get(); }
     ZoomAndPanWrapper* zoomAndPan() const { return m_zoom.get(); }
     const rt::Rectangle& uiRect() const { return m_uiRect; }
+    // A stage pixel where a tap finds `target` as the play rules judge it
+    // (none while another object covers all of it, or it lies off the stage).
+    std::optional<rt::Point> stagePointFinding(const SceneItem& target) const;
     const rt::Rectangle& contentPosRect() const { return m_contentPosRect; }
     int itemSize() const { return m_itemSize; }
     rt::Sprite* scaledUpGFX() const;
@@ -231,6 +235,8 @@ private:
     void startGame();
     void onBGTap(rt::Point global);
     SceneItem* identifyClickedObjViaBounds(rt::Point q) const;
+    // The scene unit under a stage point; none below the panel's top edge.
+    std::optional<rt::Point> sceneUnitAt(rt::Point global) const;
     bool isCorrectGuess(const SceneItem& item) const;
     void showPenalty(rt::Point global);
     void onItemSelected(SceneItem& item);

@@ -20,7 +20,9 @@
 #include "hidden_objects/utils/ArrayUtils.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "hidden_objects/utils/NumberUtils.hpp"
+#include "runtime/Image.hpp"
 #include "runtime/Random.hpp"
+#include "runtime/Stage.hpp"
 #include "runtime/Transitions.hpp"
 #include "runtime/Tween.hpp"
 
@@ -68,18 +70,24 @@ void Game::startGame() {
     reportGameState(DARareVIR::GAMESTATE_PLAYING);
 }
 
-void Game::onBGTap(rt::Point global) {
-    rt::Sprite* container = m_container.get();
-    if (m_cleaned || !m_levelStarted || !container) return;
+std::optional<rt::Point> Game::sceneUnitAt(rt::Point global) const {
+    const rt::Sprite* container = m_container.get();
+    if (!container) return std::nullopt;
     const rt::Point p = globalToLocal(global);
     // The object panel covers the scene below its top edge, also where it
     // shows nothing that takes touches.
-    if (p.y >= m_uiRect.y) return;
+    if (p.y >= m_uiRect.y) return std::nullopt;
     const double s = container->scaleX();
-    if (s <= 0) return;
-    const rt::Point q{static_cast<float>(cut((p.x - container->x()) / s)),
-                      static_cast<float>(cut((p.y - container->y()) / s))};
-    if (SceneItem* found = identifyClickedObjViaBounds(q)) {
+    if (s <= 0) return std::nullopt;
+    return rt::Point{static_cast<float>(cut((p.x - container->x()) / s)),
+                     static_cast<float>(cut((p.y - container->y()) / s))};
+}
+
+void Game::onBGTap(rt::Point global) {
+    if (m_cleaned || !m_levelStarted || !m_container.get()) return;
+    const std::optional<rt::Point> q = sceneUnitAt(global);
+    if (!q) return;
+    if (SceneItem* found = identifyClickedObjViaBounds(*q)) {
         // Once the level's end has begun, a find no longer counts.
         if (!m_levelEnding) {
             SoundManager::getInstance().playPickupSFX();
@@ -99,6 +107,19 @@ SceneItem* Game::identifyClickedObjViaBounds(rt::Point q) const {
         if (item->isOn && box.contains(q) && item->isCorrect()) return item;
     }
     return nullptr;
+}
+
+std::optional<rt::Point> Game::stagePointFinding(const SceneItem& target) const {
+    const rt::Stage* on = stage();
+    if (!target.gfx() || !on) return std::nullopt;
+    const rt::Rectangle r = target.gfx()->getBounds(nullptr);
+    for (int y = static_cast<int>(r.y); y < r.y + r.height; y += 2)
+        for (int x = static_cast<int>(r.x); x < r.x + r.width; x += 2) {
+            if (x < 0 || x >= on->stageWidth() || y < 0 || y >= on->stageHeight()) continue;
+            const std::optional<rt::Point> q = sceneUnitAt({static_cast<float>(x), static_cast<float>(y)});
+            if (q && identifyClickedObjViaBounds(*q) == &target) return rt::Point{float(x), float(y)};
+        }
+    return std::nullopt;
 }
 
 bool Game::isCorrectGuess(const SceneItem& item) const { return m_gamePanel && m_gamePanel->isCorrect(item); }

@@ -59,6 +59,8 @@ struct InactiveCase {
     const char* line;  // a debug line the case writes ("" for none)
 };
 
+void PrintTo(const InactiveCase& c, std::ostream* os) { *os << c.name; }
+
 class StaysInactive : public QuickLaunch, public ::testing::WithParamInterface<InactiveCase> {};
 
 TEST_P(StaysInactive, AndGameStatesChangeNothing) {

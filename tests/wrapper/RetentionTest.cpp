@@ -102,6 +102,8 @@ struct ConditionCase {
     const char* line;   // a debug line the case writes
 };
 
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
+
 class NewsletterConditions : public Retention, public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(NewsletterConditions, DecideButtonAndScreen) {
@@ -168,6 +170,8 @@ struct PlacementCase {
     const char* yLocation;  // "" for none
     float y, scaleX, scaleY;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class ButtonPlacement : public Retention, public ::testing::WithParamInterface<PlacementCase> {};
 

@@ -7,6 +7,7 @@
 #include "wrapper/ads/AdNetworkBase.hpp"
 #include "wrapper/platform/ServiceAddresses.hpp"
 #include "wrapper/platform/UriEncoding.hpp"
+#include "wrapper/promo/RetentionManager.hpp"
 #include "wrapper/services/IGameServicesAPI.hpp"
 #include "wrapper/shell/ALSettings.hpp"
 #include "wrapper/shell/AppContext.hpp"
@@ -91,6 +92,7 @@ InterstitialAdEnv InterstitialAdEnv::fromWrapper() {
         if (!controller || !controller->gameWrapper || !controller->gameWrapper->gameServicesAPI) return false;
         return controller->gameWrapper->gameServicesAPI->disableAds();
     };
+    env.showEmailSignUpAd = [] { return RetentionManager::INSTANCE && RetentionManager::INSTANCE->showEmailSignUpAd(); };
     env.deviceValue = [](const std::string& name) -> std::optional<std::string> {
         const IDeviceSharedObject* dso = KTGameWrapper::instance ? KTGameWrapper::instance->deviceSharedObject() : nullptr;
         if (!dso) return std::nullopt;

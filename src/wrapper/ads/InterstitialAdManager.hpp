@@ -48,7 +48,8 @@ struct InterstitialAdEnv {
     // Whether the start-up made the rating prompt (false), and the prompt (none).
     std::function<bool()> useRateBox;
     std::function<IRatingPrompt*()> ratingPrompt;
-    // The newsletter sign-up: true when it has just shown its screen (false).
+    // The newsletter sign-up: true when it has just shown its screen (false;
+    // fromWrapper() asks the wrapper's RetentionManager).
     std::function<bool()> showEmailSignUpAd;
     // A value of the device shared object's data (none).
     std::function<std::optional<std::string>(const std::string&)> deviceValue;

@@ -4,7 +4,6 @@
 #include "wrapper/ads/TrackingEvents.hpp"
 #include "wrapper/ads/TrackingManager.hpp"
 #include "wrapper/platform/ServiceAddresses.hpp"
-#include "wrapper/promo/PromoFiles.hpp"
 #include "wrapper/shell/ALSettings.hpp"
 #include "wrapper/shell/AppController.hpp"
 #include "wrapper/shell/Commands.hpp"
@@ -67,11 +66,9 @@ void RewardAdManager::loadOverlays() {
 }
 
 void RewardAdManager::loadScreen(Screen& screen, const std::string& baseName) {
-    const std::string orientation = m_env.orientation.value_or(KTGameWrapper::ORIENTATION);
-    const std::string name = baseName + (orientation == "landscape" ? "-l" : "-p") + SCREEN_EXTENSION;
-    std::string why = "name refused";
-    std::unique_ptr<ScreenClip> clip;
-    if (const auto file = packagedDataFile(m_env.screenDir, name)) clip = ScreenDocument::load(*file, &why);
+    std::string name, why;
+    std::unique_ptr<ScreenClip> clip = ScreenDocument::loadOriented(
+        m_env.screenDir, baseName, m_env.orientation.value_or(KTGameWrapper::ORIENTATION), &name, &why);
     if (!clip) {
         textDebug("Error loading overlay");
         textDebug(name + ": " + why);
@@ -86,14 +83,10 @@ void RewardAdManager::loadScreen(Screen& screen, const std::string& baseName) {
 // The search follows the chain of first children: only a container at
 // index 0 is searched, and before its later siblings.
 void RewardAdManager::parseChildren(rt::DisplayObjectContainer& container) {
-    for (int i = 0; i < container.numChildren(); ++i) {
-        rt::DisplayObject* child = container.getChildAt(i);
-        if (i == 0) {
-            if (auto* sub = dynamic_cast<rt::DisplayObjectContainer*>(child)) parseChildren(*sub);
-        }
-        const std::string& name = child->name();
-        auto* text = dynamic_cast<rt::TextField*>(child);
-        auto* clip = dynamic_cast<rt::DisplayObjectContainer*>(child);
+    visitFirstChildChain(container, [this](rt::DisplayObject& child) {
+        const std::string& name = child.name();
+        auto* text = dynamic_cast<rt::TextField*>(&child);
+        auto* clip = dynamic_cast<rt::DisplayObjectContainer*>(&child);
         auto bindButton = [&](const char* label, void (RewardAdManager::*handler)()) {
             if (!clip) return;
             std::weak_ptr<const int> life = m_life;
@@ -119,7 +112,7 @@ void RewardAdManager::parseChildren(rt::DisplayObjectContainer& container) {
         } else if (name == "btn_closeFailure") {
             bindButton("closeFailure", &RewardAdManager::closeFailure);
         }
-    }
+    });
 }
 
 void RewardAdManager::sizeOverlay(ScreenClip& screen) {

@@ -34,6 +34,9 @@
 #ifndef WR_STORE_SYNAPSY_URL
 #define WR_STORE_SYNAPSY_URL "https://downloads.synapsy.example"
 #endif
+#ifndef WR_PUBLISHER_URL
+#define WR_PUBLISHER_URL "https://www.maker.example"
+#endif
 
 namespace wr {
 namespace {
@@ -57,6 +60,7 @@ ServiceAddresses ServiceAddresses::builtIn() {
     a.googlePlayStore = WR_STORE_GOOGLEPLAY_URL;
     a.operaStore = WR_STORE_OPERA_URL;
     a.synapsyStore = WR_STORE_SYNAPSY_URL;
+    a.publisherWeb = WR_PUBLISHER_URL;
     return a;
 }
 

@@ -27,6 +27,9 @@ struct ServiceAddresses {
     std::string googlePlayStore;
     std::string operaStore;
     std::string synapsyStore;
+    // The publisher's own web host, for its pages such as the privacy
+    // policy (no trailing "/").
+    std::string publisherWeb;
 
     // The addresses the build was made with.
     static ServiceAddresses builtIn();

@@ -12,6 +12,8 @@
 #include "wrapper/promo/InGameAd.hpp"
 #include "wrapper/promo/MoreGamesShim.hpp"
 #include "wrapper/promo/OverlayManager.hpp"
+#include "wrapper/promo/QuickLaunchManager.hpp"
+#include "wrapper/promo/RetentionManager.hpp"
 #include "wrapper/promo/SharingManager.hpp"
 #include "wrapper/promo/XMLOverlay.hpp"
 #include "wrapper/services/AmazonGameCircleService.hpp"
@@ -80,6 +82,8 @@ DesktopStartupServices::DesktopStartupServices(rt::Application& app, DesktopPath
 }
 
 DesktopStartupServices::~DesktopStartupServices() {
+    m_quickLaunch.reset();
+    m_retention.reset();
     // The overlays and the library's pictures go with the run, while the
     // application (its clock, its renderer) is still there.
     OverlayManager::reset();
@@ -234,6 +238,8 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
     // The more-games page reads its packaged pictures from the same folder.
     env.services.makeMoreGamesPage = MoreGamesShim::factory(m_paths.installDir / "wrapper");
 
+    env.services.retention = m_retention;
+    env.services.quickLaunch = m_quickLaunch;
     env.services.sharing = sharingServiceAdapter();
     env.services.partnerConnector = partnerConnectorAdapter();
     env.services.partnerRewardManager = std::dynamic_pointer_cast<IPartnerRewardManager>(KTGameWrapper::rewardAdManager);
@@ -329,6 +335,26 @@ void DesktopStartupServices::initGameDataAPI(const std::string& appId, const std
 void DesktopStartupServices::logStatistic(int code, const std::string& data) {
     RecordingStartupServices::logStatistic(code, data);
     KTGameDataAPI::logStat(code, data);
+}
+
+void DesktopStartupServices::createRetentionManager() {
+    RecordingStartupServices::createRetentionManager();
+    RetentionEnv env;
+    env.stage = &m_app.stage();
+    env.dataDir = m_paths.installDir / "wrapper";
+    m_retention = std::make_shared<RetentionManager>(std::move(env));
+}
+
+void DesktopStartupServices::createQuickLaunchManager() {
+    RecordingStartupServices::createQuickLaunchManager();
+    QuickLaunchEnv env;
+    env.stage = &m_app.stage();
+    env.dataDir = m_paths.installDir / "wrapper";
+    env.showOverlays = [this](const std::string& location) {
+        ensureOverlayHost();
+        OverlayManager::checkOverlaysWithGameLocation(location);
+    };
+    m_quickLaunch = std::make_shared<QuickLaunchManager>(std::move(env));
 }
 
 }  // namespace wr

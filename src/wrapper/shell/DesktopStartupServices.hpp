@@ -21,6 +21,8 @@ namespace wr {
 class DeviceSharedObject;
 class DesktopPlatform;
 class EasyPushNotificationManager;
+class QuickLaunchManager;
+class RetentionManager;
 class SharingManager;
 
 // Where the desktop build finds what it hosts.
@@ -88,6 +90,11 @@ public:
     void registerOverlay(const std::string& entry) override;
     void checkOverlaysWithGameLocation(const std::string& location) override;
 
+    // The newsletter sign-up and lock-screen quick launch on this
+    // application's stage; the controller's host passes them the game states.
+    void createRetentionManager() override;
+    void createQuickLaunchManager() override;
+
 private:
     // Gives the registry its host the first time it is reached (by then the
     // start-up has its orientation and device shared object).
@@ -105,6 +112,9 @@ private:
     std::unique_ptr<EasyPushNotificationManager> m_push;
 
     bool m_overlayHostSet = false;
+
+    std::shared_ptr<RetentionManager> m_retention;
+    std::shared_ptr<QuickLaunchManager> m_quickLaunch;
 };
 
 }  // namespace wr

@@ -127,6 +127,18 @@ struct Builder {
 
 }  // namespace
 
+void visitFirstChildChain(rt::DisplayObjectContainer& container,
+                          const std::function<void(rt::DisplayObject& child)>& visit) {
+    for (int i = 0; i < container.numChildren(); ++i) {
+        rt::DisplayObject* child = container.getChildAt(i);
+        if (!child) continue;
+        if (i == 0) {
+            if (auto* sub = dynamic_cast<rt::DisplayObjectContainer*>(child)) visitFirstChildChain(*sub, visit);
+        }
+        visit(*child);
+    }
+}
+
 rt::DisplayObject* ScreenClip::findPart(const std::string& name) const { return findIn(*this, name); }
 
 void ScreenClip::gotoAndStop(int frame) {
@@ -156,6 +168,19 @@ std::unique_ptr<ScreenClip> ScreenDocument::load(const std::filesystem::path& fi
         return nullptr;
     }
     return parse(*text, file.parent_path(), error);
+}
+
+std::unique_ptr<ScreenClip> ScreenDocument::loadOriented(const std::filesystem::path& dataDir,
+                                                         const std::string& baseName, const std::string& orientation,
+                                                         std::string* fileName, std::string* error) {
+    const std::string name = baseName + (orientation == "landscape" ? "-l" : "-p") + ".xml";
+    if (fileName) *fileName = name;
+    const auto file = packagedDataFile(dataDir, name);
+    if (!file) {
+        if (error) *error = "name refused";
+        return nullptr;
+    }
+    return load(*file, error);
 }
 
 std::unique_ptr<ScreenClip> ScreenDocument::parse(const std::string& text, const std::filesystem::path& pictureDir,

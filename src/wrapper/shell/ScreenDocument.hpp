@@ -30,6 +30,7 @@
 #include "runtime/DisplayObjectContainer.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +82,13 @@ private:
     std::map<std::pair<int, std::string>, bool> m_attached;
 };
 
+// Visits the children of an editor-drawn screen the way its behaviour is
+// bound by name: in index order, except that a container at index 0 has its
+// own children visited (the same way, at every level) before its own name.
+// Later containers are not descended into.
+void visitFirstChildChain(rt::DisplayObjectContainer& container,
+                          const std::function<void(rt::DisplayObject& child)>& visit);
+
 class ScreenDocument final {
 public:
     ScreenDocument() = delete;
@@ -94,6 +102,13 @@ public:
     // Reads and builds the screen at `file`; null with `error` set to one
     // line otherwise. Pictures are read from the file's folder.
     static std::unique_ptr<ScreenClip> load(const std::filesystem::path& file, std::string* error);
+    // A wrapper screen by its base name: baseName + "-l.xml" when
+    // `orientation` is "landscape", else baseName + "-p.xml", in `dataDir`
+    // unless a downloaded copy takes its place (FileStorage). `fileName`
+    // gets the name looked for; null with `error` set otherwise.
+    static std::unique_ptr<ScreenClip> loadOriented(const std::filesystem::path& dataDir, const std::string& baseName,
+                                                    const std::string& orientation, std::string* fileName,
+                                                    std::string* error);
     // Builds from document text; pictures are read from `pictureDir`.
     static std::unique_ptr<ScreenClip> parse(const std::string& text, const std::filesystem::path& pictureDir,
                                              std::string* error);

@@ -234,8 +234,6 @@ public:
         // One request per connection: a client that keeps its connections
         // (the process's HttpClient does) must not hold the server's stop.
         m_server.set_keep_alive_max_count(1);
-        // Room for many stalled requests at once.
-        m_server.new_task_queue = [] { return new httplib::ThreadPool(48); };
         const auto handler = [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); };
         m_server.Get(".*", handler);
         m_server.Post(".*", handler);

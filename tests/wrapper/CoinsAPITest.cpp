@@ -3,7 +3,7 @@
 // balance merging, the install grant and its wait for the apps list, the
 // currency schemas, and the account's auth value kept out of every output.
 
-#include "fakes/ReplyServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include "runtime/Log.hpp"
 #include "wrapper/platform/ServiceAddresses.hpp"
@@ -62,7 +62,7 @@ protected:
     }
     bool said(const std::string& line) const { return std::count(output.begin(), output.end(), line) > 0; }
 
-    wr::fakes::ReplyServer server;
+    wr::fakes::ServiceServer server;
     wr::HttpClient client;
     Lines output;
     rt::ScopedLogSink m_log{[this](const std::string& l) { output.push_back(l); }};

@@ -1,6 +1,6 @@
 // The daily file updater against a loopback game-data host, with app
 // storage in a scratch folder.
-#include "fakes/PromoServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include "runtime/Application.hpp"
 #include "runtime/AtomicFile.hpp"
@@ -30,9 +30,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-using promo_test::PromoServer;
-using promo_test::readFile;
-using promo_test::writeFile;
+using wr::fakes::ServiceServer;
+
+// Paths the test has not scripted are not found.
+const wr::fakes::ScriptedReply kNotFound{404, "", false, "text/plain"};
+using wr::fakes::readFile;
+using wr::fakes::writeFile;
 
 std::string md5(const std::string& bytes) { return *wr::md5Hex(bytes); }
 
@@ -126,7 +129,7 @@ protected:
     }
 
     std::filesystem::path scratch, storage;
-    PromoServer server;
+    ServiceServer server{kNotFound};
     wr::HttpClient http;
     std::unique_ptr<wr::ScopedServiceAddresses> m_addresses;
     std::unique_ptr<rt::Application> app;
@@ -383,13 +386,14 @@ TEST_F(DailyUpdater, ASecondStartWhileDownloadingDoesNothing) {
     loader.cancel();
     server.release();
     const auto answered = std::chrono::steady_clock::now() + 2s;
-    while (server.paths().empty() && std::chrono::steady_clock::now() < answered) {
+    while (server.answeredPaths().empty() && std::chrono::steady_clock::now() < answered) {
         http.pump();
         http.waitForActivity(2);
     }
     EXPECT_FALSE(loader.complete());
     EXPECT_FALSE(std::filesystem::exists(storage / "f.bin"));
-    // The server logs a request once it has answered it: one was made.
+    // The server has answered the one request made.
+    EXPECT_EQ(server.answeredPaths().size(), 1u);
     EXPECT_EQ(server.paths().size(), 1u);
 }
 

@@ -14,7 +14,7 @@
 #include "wrapper/shell/KTGameWrapper.hpp"
 
 #include "fakes/PlatformFakes.hpp"
-#include "fakes/ScriptedServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 using Lines = std::vector<std::string>;
-using wr::fakes::ScriptedServer;
+using wr::fakes::ServiceServer;
+
+// The DSO server's answer to anything not scripted: an empty object.
+const wr::fakes::ScriptedReply kNoSubObjects{200, R"({"subObjects":{}})", false, "application/json"};
 
 std::string descriptor(const std::vector<std::pair<std::string, std::string>>& settings) {
     std::string texts;
@@ -100,7 +103,7 @@ protected:
 };
 
 TEST_F(DeviceServicesStartup, PrefetchesAndSyncsAgainstTheServer) {
-    ScriptedServer server;
+    ServiceServer server{kNoSubObjects};
     wr::ScopedServiceAddresses addresses(pointedAt(server.url("/")));
     server.setDefault({200, R"({"subObjects":{"air.com.example.moths_message":"complete","music":"off"}})", false});
     start({{"ctx", "googleplay"}, {"dso", "coins,10;music,on"}});
@@ -121,7 +124,7 @@ TEST_F(DeviceServicesStartup, PrefetchesAndSyncsAgainstTheServer) {
 }
 
 TEST_F(DeviceServicesStartup, RunsOfflineWithOneLineWhenNothingAnswers) {
-    wr::ScopedServiceAddresses addresses(pointedAt(ScriptedServer::refusedUrl()));
+    wr::ScopedServiceAddresses addresses(pointedAt(wr::fakes::refusedUrl()));
     Lines log;
     rt::ScopedLogSink sink([&](const std::string& l) { log.push_back(l); });
     start({{"ctx", "amazon"}, {"dso", "coins,10"}});
@@ -136,7 +139,7 @@ TEST_F(DeviceServicesStartup, RunsOfflineWithOneLineWhenNothingAnswers) {
 }
 
 TEST_F(DeviceServicesStartup, DesktopAndPollServices) {
-    ScriptedServer server;
+    ServiceServer server{kNoSubObjects};
     wr::ScopedServiceAddresses addresses(pointedAt(server.url("/")));
     wr::fakes::ScopedFakeExtension notify(wr::KTNotifyExtension::EXTENSION_ID);
     // With "logcat" the debug text goes to the device log only.

@@ -7,7 +7,7 @@
 #include "wrapper/shell/Debug.hpp"
 #include "wrapper/shell/FileStorage.hpp"
 
-#include "fakes/ScriptedServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 using wr::DeviceSharedObject;
-using wr::fakes::ScriptedServer;
+using wr::fakes::ServiceServer;
+
+// The DSO server's answer to anything not scripted: an empty object.
+const wr::fakes::ScriptedReply kNoSubObjects{200, R"({"subObjects":{}})", false, "application/json"};
 using Lines = std::vector<std::string>;
 
 fs::path freshFolder(const std::string& name) {
@@ -98,7 +101,7 @@ protected:
     }
 
     fs::path m_storage = freshFolder("dso");
-    ScriptedServer server;
+    ServiceServer server{kNoSubObjects};
     wr::ScopedServiceAddresses addresses{pointedAt(server.url("/"))};
     wr::HttpClient client;
     rt::Clock clock;
@@ -253,7 +256,7 @@ TEST_F(DeviceSharedObjectTest, TimeOutThenLateReply) {
 }
 
 TEST_F(DeviceSharedObjectTest, RefusedServerGoesOfflineOnce) {
-    wr::ScopedServiceAddresses nobody(pointedAt(ScriptedServer::refusedUrl()));
+    wr::ScopedServiceAddresses nobody(pointedAt(wr::fakes::refusedUrl()));
     Lines log;
     rt::ScopedLogSink sink([&](const std::string& l) { log.push_back(l); });
     auto dso = prefetch("refused");

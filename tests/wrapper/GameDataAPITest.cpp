@@ -1,4 +1,4 @@
-#include "fakes/ReplyServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include "runtime/Clock.hpp"
 #include "runtime/Log.hpp"
@@ -28,7 +28,7 @@ using Params = std::map<std::string, std::string>;
 
 // The game id, code and data of each statistic, sorted (requests run side
 // by side, so their order at the server is not fixed).
-std::vector<std::string> filed(wr::fakes::ReplyServer& server) {
+std::vector<std::string> filed(wr::fakes::ServiceServer& server) {
     std::vector<std::string> out;
     for (const auto& s : server.seenAt("/api/logStat")) out.push_back(s.param("game_id") + " " + s.param("stat") + " " + s.param("data"));
     std::sort(out.begin(), out.end());
@@ -87,7 +87,7 @@ protected:
         }
     }
 
-    wr::fakes::ReplyServer server;
+    wr::fakes::ServiceServer server;
     wr::HttpClient client;
     rt::Clock clock;
 

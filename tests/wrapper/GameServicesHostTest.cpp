@@ -5,7 +5,7 @@
 
 #include "HostFixture.hpp"
 #include "fakes/GameServiceFakes.hpp"
-#include "fakes/ReplyServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include "wrapper/platform/ServiceAddresses.hpp"
 #include "wrapper/services/GameServicesManager.hpp"
@@ -60,7 +60,7 @@ protected:
             m_life);
     }
 
-    wr::fakes::ReplyServer server;
+    wr::fakes::ServiceServer server;
     wr::HttpClient client;
 
 private:

@@ -13,6 +13,7 @@
 #include "wrapper/shell/AppContext.hpp"
 #include "wrapper/shell/AppController.hpp"
 #include "wrapper/shell/Debug.hpp"
+#include "wrapper/shell/DesktopStartupServices.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/KTGameWrapper.hpp"
 
@@ -407,6 +408,25 @@ protected:
 
     void frames(int n, double ms = 1000.0 / 60.0) {
         for (int i = 0; i < n; ++i) app->advance(ms);
+    }
+    // The whole wrapper on this application: the desktop start-up services
+    // (made with `sdks`, kept in `services`), the packaged content and the
+    // real game module, with a descriptor holding `settings`.
+    wr::KTGameWrapper* startWholeWrapper(const std::vector<std::pair<std::string, std::string>>& settings,
+                                         std::shared_ptr<wr::DesktopStartupServices>& services, wr::AdNetworkSdks sdks,
+                                         std::function<void(const std::string&)> trace) {
+        std::string xml = "<application><id>com.test.moths</id><description>";
+        for (const auto& [k, v] : settings) xml += "<text lang=\"" + k + "\">" + v + "</text>";
+        xml += "</description></application>";
+        services = std::make_shared<wr::DesktopStartupServices>(*app, wr::DesktopPaths{CM_CONTENT_DIR, CM_GAME_MODULE_DIR});
+        services->setAdNetworkSdks(std::move(sdks));
+        wr::WrapperEnvironment wenv;
+        wenv.descriptorText = xml;
+        wenv.installDir = CM_CONTENT_DIR;
+        wenv.clock = &app->timers();
+        wenv.services = services;
+        wenv.trace = std::move(trace);
+        return app->stage().add(std::make_unique<wr::KTGameWrapper>(std::move(wenv)));
     }
     bool logged(const std::string& line) const {
         return std::find(logLines.begin(), logLines.end(), line) != logLines.end();

@@ -1,7 +1,7 @@
 // House adverts against a loopback advert selector and a packaged feed in a
 // scratch install folder.
 #include "fakes/PlatformFakes.hpp"
-#include "fakes/PromoServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include "runtime/Application.hpp"
 #include "runtime/Image.hpp"
@@ -32,7 +32,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using promo_test::PromoServer;
+using wr::fakes::ServiceServer;
+
+// Paths the test has not scripted are not found.
+const wr::fakes::ScriptedReply kNotFound{404, "", false, "text/plain"};
 
 // Statistics and opened links in one journal, so their order shows.
 struct Journal {
@@ -93,11 +96,11 @@ protected:
         context->urlHandler = std::make_shared<JournalURLHandler>(journal);
         context->inGameAdURL = server.url("/selector/ads/?d=desktop");
 
-        redPng = promo_test::pngBytes(40, 20, 0xFF0000, scratch / "red.png");
+        redPng = wr::fakes::pngBytes(40, 20, 0xFF0000, scratch / "red.png");
         server.reply("/pics/a.png", redPng, 200, "image/png");
         server.reply("/pics/b.png", redPng, 200, "image/png");
         server.reply("/pics/c.png", redPng, 200, "image/png");
-        promo_test::writeFile(install / "ads" / "local.png", redPng);
+        wr::fakes::writeFile(install / "ads" / "local.png", redPng);
     }
 
     void TearDown() override {
@@ -154,10 +157,10 @@ protected:
         for (const auto& l : journal.lines) n += l.rfind("stat " + std::to_string(stat) + " ", 0) == 0;
         return n;
     }
-    void writeLocalFeed(const std::string& xml) { promo_test::writeFile(install / "ads" / "adverts-desktop.xml", xml); }
+    void writeLocalFeed(const std::string& xml) { wr::fakes::writeFile(install / "ads" / "adverts-desktop.xml", xml); }
 
     std::filesystem::path scratch, install;
-    PromoServer server;
+    ServiceServer server{kNotFound};
     wr::HttpClient http;
     std::unique_ptr<rt::Application> app;
     std::unique_ptr<wr::AppContext> context;
@@ -262,8 +265,8 @@ TEST_F(HouseAdvert, FeedLinksReachThePlatformOnlyThroughTheAllowedSchemes) {
 
 TEST_F(HouseAdvert, PicturesComeFromTheWebOrFromAdsOnly) {
     // Files a hostile feed might reach for.
-    promo_test::writeFile(install / "secret.png", redPng);
-    promo_test::writeFile(install / "ads" / "sub" / "x.png", redPng);
+    wr::fakes::writeFile(install / "secret.png", redPng);
+    wr::fakes::writeFile(install / "ads" / "sub" / "x.png", redPng);
     struct Case {
         std::string imageUrl;
         bool loads;

@@ -35,20 +35,9 @@ protected:
     }
 
     void start(const ad_test::Settings& settings) {
-        std::string xml = "<application><id>com.test.moths</id><description>";
-        for (const auto& [k, v] : settings) xml += "<text lang=\"" + k + "\">" + v + "</text>";
-        xml += "</description></application>";
-        services = std::make_shared<wr::DesktopStartupServices>(*app, wr::DesktopPaths{CM_CONTENT_DIR, CM_GAME_MODULE_DIR});
-        services->setAdNetworkSdks(sdks.sdks());
-        wr::WrapperEnvironment wenv;
-        wenv.descriptorText = xml;
-        wenv.installDir = CM_CONTENT_DIR;
-        wenv.clock = &app->timers();
-        wenv.services = services;
-        wenv.trace = [this](const std::string& line) {
+        m_wrapper = startWholeWrapper(settings, services, sdks.sdks(), [this](const std::string& line) {
             if (line.rfind("[DEBUG]", 0) == 0) text.push_back(line.substr(7));
-        };
-        m_wrapper = app->stage().add(std::make_unique<wr::KTGameWrapper>(std::move(wenv)));
+        });
     }
     // Runs frames until the game is loaded and bound (false after 30 s of run time).
     // The start-up's web requests (refused here: no loopback server) have

@@ -1,5 +1,5 @@
 #include "fakes/PlatformFakes.hpp"
-#include "fakes/ReplyServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include "wrapper/platform/LocalSharedObject.hpp"
 #include "wrapper/platform/ServiceAddresses.hpp"
@@ -152,7 +152,7 @@ protected:
         return out;
     }
 
-    wr::fakes::ReplyServer server;
+    wr::fakes::ServiceServer server;
     wr::HttpClient client;
     long timeoutMs = ReferralExtension::kDefaultRequestTimeoutMs;
     wr::fakes::ScopedFakeExtension referral{ReferralExtension::EXTENSION_ID};
@@ -296,7 +296,7 @@ TEST_F(Referral, AnUnreadableStoreCountsAsEmptyAndIsReplaced) {
 }
 
 TEST(ReferralWithoutExtension, RunDoesNothingAtAll) {
-    wr::fakes::ReplyServer server;
+    wr::fakes::ServiceServer server;
     wr::HttpClient client;
     const auto dir = std::filesystem::temp_directory_path() / ("cm_referral_none_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

@@ -3,7 +3,7 @@
 // defaults and the analytics sequence of each route.
 
 #include "fakes/AnalyticsFakes.hpp"
-#include "fakes/ReplyServer.hpp"
+#include "fakes/ServiceServer.hpp"
 #include "fakes/RewardFakes.hpp"
 
 #include "runtime/Clock.hpp"
@@ -377,7 +377,7 @@ TEST_F(RewardManager, TheServersOrderIsAskedForOnceAndKept) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reply.body);
-        wr::fakes::ReplyServer server;
+        wr::fakes::ServiceServer server;
         server.reply("/api/getRewardedAdOrder", row.reply);
         auto addresses = wr::ServiceAddresses::current();
         addresses.gameData = server.base();

@@ -48,18 +48,7 @@ protected:
     }
 
     void start(const Settings& settings) {
-        std::string xml = "<application><id>com.test.moths</id><description>";
-        for (const auto& [k, v] : settings) xml += "<text lang=\"" + k + "\">" + v + "</text>";
-        xml += "</description></application>";
-        services = std::make_shared<wr::DesktopStartupServices>(*app, wr::DesktopPaths{CM_CONTENT_DIR, CM_GAME_MODULE_DIR});
-        services->setAdNetworkSdks(sdks.sdks());
-        wr::WrapperEnvironment wenv;
-        wenv.descriptorText = xml;
-        wenv.installDir = CM_CONTENT_DIR;
-        wenv.clock = &app->timers();
-        wenv.services = services;
-        wenv.trace = [this](const std::string& line) { text.push_back(line); };
-        m_wrapper = app->stage().add(std::make_unique<wr::KTGameWrapper>(std::move(wenv)));
+        m_wrapper = startWholeWrapper(settings, services, sdks.sdks(), [this](const std::string& line) { text.push_back(line); });
     }
     // Runs frames until the game is loaded and bound and the start-up's web
     // requests (refused: no server) have their answers.

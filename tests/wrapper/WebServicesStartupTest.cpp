@@ -1,6 +1,6 @@
 // The desktop start-up with the real web services, against a loopback server.
 #include "fakes/PlatformFakes.hpp"
-#include "fakes/ReplyServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include "runtime/Application.hpp"
 #include "runtime/Log.hpp"
@@ -99,7 +99,7 @@ protected:
         return out;
     }
 
-    wr::fakes::ReplyServer server;
+    wr::fakes::ServiceServer server;
     wr::HttpClient client;
     wr::fakes::ScopedFakeExtension paxi{wr::PAXI::EXTENSION_ID};
     wr::fakes::ScopedFakeExtension referral{wr::ReferralExtension::EXTENSION_ID};

@@ -53,7 +53,7 @@ public:
     void pauseGame();
     void quitGame();
     virtual void showMoreGames(const std::string& catName = "", const std::string& newBaseUrl = "");
-    void closeMoreGames();
+    virtual void closeMoreGames();
     void quitApp();
     void notifyGame(const std::string& e);
 
@@ -81,6 +81,7 @@ public:
 protected:
     void track(const std::string& event);
     HostServices& services() { return gameWrapper->services(); }
+    rt::Clock& clock() { return m_clock; }
 
     AppContext& context;
     rt::Stage& stage;

@@ -492,22 +492,6 @@ TEST_F(Launcher, TheBackKeyClosesMoreGamesReachesTheGameOrReturnsToThePicker) {
 
 // ---------------------------------------------------------------- real games in turn
 
-bool residentInProcess(const std::string& path) {
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!h) return false;
-    dlclose(h);
-    return true;
-}
-
-long residentKb() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
 class LauncherWithGames : public Launcher {
 protected:
     void SetUp() override {

@@ -80,6 +80,10 @@ public:
 
 protected:
     void track(const std::string& event);
+    // Whether the bound game's bridge carries gameHandlesBackButton, and its
+    // value; both false without a game. False (one log line) when reading
+    // it failed.
+    bool readBackButtonFlag(bool& has, bool& handles);
     HostServices& services() { return gameWrapper->services(); }
     rt::Clock& clock() { return m_clock; }
 

@@ -24,7 +24,6 @@
 
 namespace wr {
 
-namespace member = dararevir::member;
 using dararevir::Value;
 
 namespace {
@@ -546,17 +545,10 @@ void MultiAppController::onMainKeyDown(AppKeyEvent& e) {
         consume();
         return;
     }
-    if (const ApiProxy* proxy = gameWrapper->apiProxy()) {
+    if (gameWrapper->apiProxy()) {
         bool has = false;
         bool handles = false;
-        try {
-            has = proxy->apiClass->has(member::GAME_HANDLES_BACK_BUTTON);
-            if (has) handles = proxy->apiClass->get(member::GAME_HANDLES_BACK_BUTTON).truthy();
-        } catch (const std::exception& ex) {
-            log(std::string("Reading gameHandlesBackButton failed: ") + ex.what(), 2);
-            return;
-        }
-        if (!has) return;  // the platform's own back follows
+        if (!readBackButtonFlag(has, handles) || !has) return;  // the platform's own back follows
         log("API has game handles back button variable", 0);
         if (handles) {
             log("its set to true.  We tell the game back was pressed and stop propigation.", 0);

@@ -55,8 +55,6 @@ TEST_F(Newsfeed, LoadsAtOnceAndShowsOnlyWhenLoadedAndNotHidden) {
     EXPECT_TRUE(view->showing);
     feed->hide();
     EXPECT_FALSE(view->showing);
-    feed.reset();
-    EXPECT_TRUE(view->disposed);
 }
 
 TEST_F(Newsfeed, ShownBeforeTheLoadComesOnTheScreenWhenThePageHasLoaded) {

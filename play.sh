@@ -4,6 +4,7 @@
 # the game runs on its own instead.
 # Extra arguments go to the program, for example:
 #   ./play.sh --dev                  the wrapper with the developer's descriptor
+#   ./play.sh --launcher             the launcher: a picker of games, one after another
 #   ./play.sh --game --size 768x1024 the game alone in a tablet-sized window
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,5 +13,9 @@ scripts/build.sh build
 if [ "${1:-}" = "--game" ]; then
   shift
   exec build/src/hidden_objects/hidden_objects "$@"
+fi
+if [ "${1:-}" = "--launcher" ]; then
+  shift
+  exec build/src/wrapper/copper_moths_wrapper --descriptor content/wrapper/application-launcher.xml "$@"
 fi
 exec build/src/wrapper/copper_moths_wrapper "$@"

@@ -1,6 +1,7 @@
 #include "runtime/Input.hpp"
 
 #include "runtime/Stage.hpp"
+#include "runtime/TextField.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -103,8 +104,13 @@ bool InputRouter::handle(const SDL_Event& e) {
             on->dispatchEvent(ev);
             return true;
         }
+        case SDL_TEXTINPUT:
+            if (!focus()) return false;
+            typeText(e.text.text);
+            return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (handleTextKey(e)) return true;
             const bool down = e.type == SDL_KEYDOWN;
             KeyboardEvent ev(down ? EventType::KEY_DOWN : EventType::KEY_UP, e.key.keysym.sym, e.key.keysym.scancode,
                              e.key.keysym.mod, e.key.repeat != 0);
@@ -139,6 +145,12 @@ void InputRouter::begin(int id, bool isFinger, SDL_FingerID finger, Point p, dou
     a.tapCount = tapCount;
     a.target = m_stage.hitTest(p);
     if (a.target) a.life = a.target->lifeToken();
+    // The keyboard follows the touch: to the field it began on, else away.
+    auto* field = dynamic_cast<TextField*>(a.target);
+    if (field && field->editable())
+        setFocus(field);
+    else if (focus())
+        setFocus(nullptr);
     m_touches.push_back(a);
     dispatchTouch(a.liveTarget(), a, TouchPhase::Began, time, a.liveTarget());
     if (isFinger) gestureAfterBegin();
@@ -197,6 +209,81 @@ void InputRouter::updateCursor(DisplayObject* over) {
     // SDL ignores a cursor it no longer knows (after a video restart).
     if (m_cursor) SDL_FreeCursor(m_cursor);
     m_cursor = next;
+}
+
+TextField* InputRouter::focus() const { return m_focusLife.expired() ? nullptr : m_focus; }
+
+void InputRouter::setFocus(TextField* field) {
+    if (field && !field->editable()) field = nullptr;
+    TextField* old = focus();
+    if (old == field) return;
+    const LifeToken fieldLife = field ? field->lifeToken() : LifeToken{};
+    if (!old) m_textInputWasActive = SDL_IsTextInputActive() == SDL_TRUE;
+    m_focus = nullptr;
+    m_focusLife.reset();
+    if (old) old->dispatchEventWith(EventType::FOCUS_OUT);
+    // A focus-out handler may have moved the keyboard on, or removed the field.
+    if (focus()) return;
+    if (field && !fieldLife.expired()) {
+        SDL_StartTextInput();
+        m_focus = field;
+        m_focusLife = fieldLife;
+        field->dispatchEventWith(EventType::FOCUS_IN);
+        return;
+    }
+    if (!m_textInputWasActive) SDL_StopTextInput();
+}
+
+bool InputRouter::handleTextKey(const SDL_Event& e) {
+    TextField* field = focus();
+    if (!field) return false;
+    const SDL_Keycode k = e.key.keysym.sym;
+    const bool ends = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+    if (k != SDLK_BACKSPACE && !ends) return false;
+    if (e.type != SDL_KEYDOWN) return true;
+    if (ends) {
+        setFocus(nullptr);
+        return true;
+    }
+    std::string text = field->text();
+    if (text.empty()) return true;
+    // One code point: its continuation bytes, then its lead byte.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0u) == 0x80u) text.pop_back();
+    if (!text.empty()) text.pop_back();
+    field->setText(std::move(text));
+    field->dispatchEventWith(EventType::CHANGE);
+    return true;
+}
+
+void InputRouter::typeText(const char* utf8) {
+    TextField* field = focus();
+    if (!field || !utf8) return;
+    std::string text = field->text();
+    auto codePoints = [](const std::string& t) {
+        std::size_t n = 0;
+        for (const char c : t)
+            if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++n;
+        return n;
+    };
+    std::size_t count = codePoints(text);
+    bool changed = false;
+    for (const char* p = utf8; *p;) {
+        // One code point at a time, so the limit never splits one.
+        std::size_t len = 1;
+        while (p[len] && (static_cast<unsigned char>(p[len]) & 0xC0u) == 0x80u) ++len;
+        const auto lead = static_cast<unsigned char>(*p);
+        const bool control = lead < 0x20u || lead == 0x7Fu;
+        if (!control) {
+            if (field->maxChars() != 0 && count >= field->maxChars()) break;
+            text.append(p, len);
+            ++count;
+            changed = true;
+        }
+        p += len;
+    }
+    if (!changed) return;
+    field->setText(std::move(text));
+    field->dispatchEventWith(EventType::CHANGE);
 }
 
 InputRouter::~InputRouter() {

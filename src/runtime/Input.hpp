@@ -14,7 +14,14 @@
 //  - hover over an object with the hand cursor (or inside one): the system
 //    hand cursor, the arrow elsewhere;
 //  - keys: KeyboardEvent "keyDown"/"keyUp" on the stage; Backspace, Escape
-//    and the Android back key also give "backKey" on the stage.
+//    and the Android back key also give "backKey" on the stage;
+//  - text: a touch that begins on an editable TextField gives it the
+//    keyboard ("focusIn" on it; SDL text input is started), a touch that
+//    begins anywhere else takes it away again ("focusOut"). While a field
+//    has the keyboard, typed text (SDL_TEXTINPUT) is appended to it and
+//    Backspace removes its last character, each followed by "change" on
+//    the field; Return ends the editing. Those two keys then reach the
+//    field alone, never the stage.
 //
 // A "touch" event is dispatched on the target of the touch that changed and
 // bubbles from there.
@@ -33,6 +40,7 @@ namespace rt {
 
 class DisplayObject;
 class Stage;
+class TextField;
 
 namespace EventType {
 inline constexpr const char* TRANSFORM_GESTURE = "transformGesture";
@@ -42,6 +50,9 @@ inline constexpr const char* BACK_KEY = "backKey";
 // touch began on (data: the release point in stage coordinates). Follows the
 // touch's own "Ended" phase, which goes to the object it began on.
 inline constexpr const char* RELEASE = "release";
+// On an editable TextField when it gets and loses the keyboard.
+inline constexpr const char* FOCUS_IN = "focusIn";
+inline constexpr const char* FOCUS_OUT = "focusOut";
 }  // namespace EventType
 
 enum class GesturePhase { Began, Changed, Ended };
@@ -96,6 +107,13 @@ public:
     // True while the pointer hovers an object that asks for the hand cursor.
     bool handCursorShown() const { return m_handShown; }
 
+    // The editable field that has the keyboard, or null.
+    TextField* focus() const;
+    // Gives the keyboard to `field` (null: to nobody). The field losing it
+    // hears "focusOut" first, the new one "focusIn"; a field that is not
+    // editable is refused (null is taken instead).
+    void setFocus(TextField* field);
+
     // Taps closer than this in time and space count up tapCount.
     static constexpr double kMultiTapSeconds = 0.3;
     static constexpr float kMultiTapDistance = 25;
@@ -136,6 +154,8 @@ private:
     void gestureAfterMove(const Active& moved);
     void gestureAfterEnd(const Active& ended);
     void dispatchGesture(const TransformGesture& g);
+    bool handleTextKey(const SDL_Event& e);
+    void typeText(const char* utf8);
 
     Stage& m_stage;
     int m_windowWidth = 0;
@@ -151,6 +171,10 @@ private:
     int m_gestureIds[2] = {0, 0};
     DisplayObject* m_gestureTarget = nullptr;
     LifeToken m_gestureTargetLife;
+    TextField* m_focus = nullptr;
+    LifeToken m_focusLife;
+    // SDL's text input was on before the first field took the keyboard.
+    bool m_textInputWasActive = false;
 };
 
 }  // namespace rt

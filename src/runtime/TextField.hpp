@@ -5,6 +5,11 @@
 // and rendered once into a cached texture that is rebuilt only when the
 // text, font, size, style or box change. The colour is applied when drawing,
 // so changing it costs nothing. Text outside the box is cut off.
+//
+// An editable field takes the keyboard when a touch begins on it: the
+// InputRouter then types into it (SDL text input), removes the last
+// character on Backspace and lets it go on Return or a touch elsewhere,
+// dispatching "focusIn", "change" (after every edit) and "focusOut" on it.
 
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Texture.hpp"
@@ -44,6 +49,11 @@ public:
     void setWordWrap(bool on);
     AutoSize autoSize() const { return m_autoSize; }
     void setAutoSize(AutoSize a);
+    bool editable() const { return m_editable; }
+    void setEditable(bool on) { m_editable = on; }
+    // The most characters (code points) typing may make the text; 0: no limit.
+    std::size_t maxChars() const { return m_maxChars; }
+    void setMaxChars(std::size_t n) { m_maxChars = n; }
 
     // The box (unscaled); setWidth/setHeight change the box, not the scale.
     float boxWidth() const;
@@ -95,6 +105,8 @@ private:
     bool m_autoScale = false;
     bool m_wordWrap = true;
     AutoSize m_autoSize = AutoSize::None;
+    bool m_editable = false;
+    std::size_t m_maxChars = 0;
 
     mutable Layout m_layout;
     mutable bool m_layoutValid = false;

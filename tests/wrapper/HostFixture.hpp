@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <filesystem>
 #include <memory>
@@ -59,6 +62,24 @@ inline void clickAt(rt::Application& app, int x, int y) {
     SDL_Event up = down;
     up.type = SDL_MOUSEBUTTONUP;
     app.handleEvent(up);
+}
+
+// A module file is loaded in this process (dlopen without loading it).
+inline bool residentInProcess(const std::string& path) {
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!h) return false;
+    dlclose(h);
+    return true;
+}
+
+// The process's resident memory.
+inline long residentKb() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 inline std::string show(const Value& v) {

@@ -17,12 +17,6 @@
 namespace host_test {
 namespace {
 
-bool residentInProcess(const std::string& path) {
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!h) return false;
-    dlclose(h);
-    return true;
-}
 
 SDL_Event key(SDL_Keycode k) {
     SDL_Event e{};
@@ -218,15 +212,6 @@ TEST_F(ScriptedModules, FilesThatAreNoModulesGiveOneErrorLine) {
 
 namespace host_test {
 namespace {
-
-long residentKb() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
 
 #ifdef __SANITIZE_ADDRESS__
 // The sanitizer keeps freed memory in quarantine: resident memory says

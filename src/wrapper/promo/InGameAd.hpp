@@ -147,8 +147,8 @@ public:
     void loadAndShowAd(int xPos, int yPos) override;
     void showNextAd() override;
     void shutdownAd() override;
-    void hideAd();
-    void showAd();
+    void hideAd() override;
+    void showAd() override;
 
     // The slot's log lines; the trace output unless a host sets its own.
     LogFn log;

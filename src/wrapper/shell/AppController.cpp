@@ -184,18 +184,9 @@ void AppController::onMainKeyDown(AppKeyEvent& e) {
         e.stopImmediatePropagation();
         return;
     }
-    const ApiProxy* proxy = gameWrapper->apiProxy();
-    if (!proxy) return;
     bool has = false;
     bool handles = false;
-    try {
-        has = proxy->apiClass->has(member::GAME_HANDLES_BACK_BUTTON);
-        if (has) handles = proxy->apiClass->get(member::GAME_HANDLES_BACK_BUTTON).truthy();
-    } catch (const std::exception& ex) {
-        log(std::string("Reading gameHandlesBackButton failed: ") + ex.what(), 2);
-        return;
-    }
-    if (!has) return;
+    if (!readBackButtonFlag(has, handles) || !has) return;
     if (handles) {
         notifyGame(GameWrapper::CONTAINER_BACK_BUTTON_PRESSED);
         e.preventDefault();
@@ -204,6 +195,21 @@ void AppController::onMainKeyDown(AppKeyEvent& e) {
         // The screen may sleep again; the platform's back follows.
         services().platform->setKeepAwake(false);
     }
+}
+
+bool AppController::readBackButtonFlag(bool& has, bool& handles) {
+    has = false;
+    handles = false;
+    const ApiProxy* proxy = gameWrapper->apiProxy();
+    if (!proxy) return true;
+    try {
+        has = proxy->apiClass->has(member::GAME_HANDLES_BACK_BUTTON);
+        if (has) handles = proxy->apiClass->get(member::GAME_HANDLES_BACK_BUTTON).truthy();
+    } catch (const std::exception& ex) {
+        log(std::string("Reading gameHandlesBackButton failed: ") + ex.what(), 2);
+        return false;
+    }
+    return true;
 }
 
 void AppController::simulateBackButton() {

@@ -53,7 +53,7 @@ public:
     void pauseGame();
     void quitGame();
     virtual void showMoreGames(const std::string& catName = "", const std::string& newBaseUrl = "");
-    void closeMoreGames();
+    virtual void closeMoreGames();
     void quitApp();
     void notifyGame(const std::string& e);
 
@@ -80,7 +80,12 @@ public:
 
 protected:
     void track(const std::string& event);
+    // Whether the bound game's bridge carries gameHandlesBackButton, and its
+    // value; both false without a game. False (one log line) when reading
+    // it failed.
+    bool readBackButtonFlag(bool& has, bool& handles);
     HostServices& services() { return gameWrapper->services(); }
+    rt::Clock& clock() { return m_clock; }
 
     AppContext& context;
     rt::Stage& stage;

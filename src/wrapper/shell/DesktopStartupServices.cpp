@@ -34,6 +34,7 @@
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/HostServiceAdapters.hpp"
 #include "wrapper/shell/KTGameWrapper.hpp"
+#include "wrapper/shell/MultiAppController.hpp"
 #include "wrapper/shell/RewardStartup.hpp"
 #include "wrapper/shell/TestHarness.hpp"
 #include "wrapper/shell/URLHandlers.hpp"
@@ -127,6 +128,7 @@ void DesktopStartupServices::sizeFirstWindow(std::optional<int> width, std::opti
 
 void DesktopStartupServices::setStageScaleMode(StageScaleMode mode) {
     RecordingStartupServices::setStageScaleMode(mode);
+    m_scaleMode = mode == StageScaleMode::NoScale ? "noScale" : mode == StageScaleMode::NoBorder ? "noBorder" : "exactFit";
     SDL_Renderer* renderer = m_app.sdlRenderer();
     SDL_Window* window = m_app.window();
     if (!renderer || !window) return;
@@ -153,6 +155,21 @@ void DesktopStartupServices::setStageScaleMode(StageScaleMode mode) {
             rt::log("[wrapper] stage mode noScaleBottomAlign is shown letterboxed on this platform");
             break;
     }
+}
+
+void DesktopStartupServices::setStageScaleModeByName(const std::string& mode) {
+    if (mode == "noScale") return setStageScaleMode(StageScaleMode::NoScale);
+    if (mode == "noBorder") return setStageScaleMode(StageScaleMode::NoBorder);
+    if (mode == "exactFit") return setStageScaleMode(StageScaleMode::ExactFit);
+    // The start's fit: the stage letterboxed into the window.
+    m_scaleMode = "showAll";
+    SDL_Renderer* renderer = m_app.sdlRenderer();
+    SDL_Window* window = m_app.window();
+    if (!renderer || !window) return;
+    SDL_RenderSetLogicalSize(renderer, m_app.stage().stageWidth(), m_app.stage().stageHeight());
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window, &winW, &winH);
+    m_app.input().setWindowSize(winW, winH);
 }
 
 IDeviceSharedObject* DesktopStartupServices::prefetchDeviceSharedObject(const std::string& paxi,
@@ -216,7 +233,6 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
                                                                            AppContext* ctx) {
     RecordingStartupServices::createAppController(launcher, stage, screen, ctx);
     if (!stage || !ctx) return {};
-    if (launcher) rt::log("[wrapper] the launcher is not part of this build; hosting the one game");
     HostEnv env;
     env.clock = &m_app.timers();
     env.installDir = m_paths.installDir;
@@ -246,6 +262,14 @@ std::shared_ptr<AppController> DesktopStartupServices::createAppController(bool 
     env.services.makeTestConsole = [](std::vector<TestConsoleCommand> commands) -> std::unique_ptr<ITestConsole> {
         return std::make_unique<HarnessConsole>(commands);
     };
+    if (launcher) {
+        LauncherEnv picker;
+        picker.pickerDir = m_paths.installDir / "wrapper";
+        picker.stageScaleMode = [this] { return m_scaleMode; };
+        picker.setStageScaleMode = [this](const std::string& mode) { setStageScaleModeByName(mode); };
+        picker.dailyUpdater.installDir = m_paths.installDir / "wrapper";
+        return std::make_shared<MultiAppController>(*stage, screen, *ctx, std::move(env), std::move(picker));
+    }
     return std::make_shared<SingleAppController>(*stage, screen, *ctx, std::move(env));
 }
 

@@ -58,8 +58,8 @@ public:
     // test puts its fakes here before the start-up runs.
     void setAdNetworkSdks(AdNetworkSdks sdks) { m_adSdks = std::move(sdks); }
 
-    // The one-game controller with its game host. The launcher is not part
-    // of this build: "multi" logs one line and hosts the one game.
+    // The one-game controller with its game host, or with `launcher` the
+    // launcher's controller with the same host.
     std::shared_ptr<AppController> createAppController(bool launcher, rt::Stage* stage, const rt::Rectangle& screen,
                                                        AppContext* ctx) override;
     void createGameServicesManager(const std::shared_ptr<AppController>& controller) override;
@@ -115,6 +115,12 @@ private:
 
     std::shared_ptr<RetentionManager> m_retention;
     std::shared_ptr<QuickLaunchManager> m_quickLaunch;
+
+    // The stage's scale mode by the launcher's names: "showAll" (the
+    // renderer's letterboxed fit, the start's mode) until the start-up or
+    // the launcher sets another.
+    void setStageScaleModeByName(const std::string& mode);
+    std::string m_scaleMode = "showAll";
 };
 
 }  // namespace wr

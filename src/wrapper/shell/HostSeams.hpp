@@ -137,6 +137,10 @@ public:
     virtual void loadAndShowAd(int x, int y) = 0;
     virtual void showNextAd() = 0;
     virtual void shutdownAd() = 0;
+    // Off the screen and back, keeping its feed (the launcher's slot while
+    // a game runs).
+    virtual void hideAd() {}
+    virtual void showAd() {}
 };
 // Makes a house advert for the stage, the store context and the game id;
 // its log sink is the host's log.

@@ -87,6 +87,10 @@ struct Builder {
             t->setVAlign(rt::VAlign::Center);
             t->setWordWrap(true);
             t->setAutoScale(true);
+            if (std::strcmp(n.attribute("input").as_string(), "true") == 0) {
+                t->setEditable(true);
+                t->setMaxChars(static_cast<std::size_t>(number(n, "maxChars", 0, 1000)));
+            }
             obj = std::move(t);
         } else if (kind == "picture") {
             obj = std::make_unique<OverlayPicture>(picture(n.attribute("src").as_string()));

@@ -12,6 +12,7 @@
 //     <clip name="content">                       a container (also a button)
 //       <picture name="backdrop" src="bg.png" x="0" y="0"/>
 //       <text name="achievementText" x y width height size color font align bold>initial</text>
+//       <text name="txt_playerName" input="true" maxChars="24" ...>  a field the player types into
 //       <button name="sureButton" x y>...</button> a plain button (a container)
 //     </clip>
 //     <frames>

@@ -11,6 +11,7 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool
   fonts-dejavu-core fonts-font-awesome fonts-liberation2 fonts-urw-base35
   clang libclang-rt-14-dev
+  libwebkit2gtk-4.1-dev libgtk-3-dev libx11-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -374,8 +374,11 @@ void prepareWebKitEnvironment() {
     setIfUnset("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
     keepLoopbackOffProxy("no_proxy");
     keepLoopbackOffProxy("NO_PROXY");
-    // The web process's sandbox needs user namespaces, which a container
-    // running as root does not give it; a user's session keeps the sandbox.
+    // The web process's bubblewrap sandbox wants unprivileged user
+    // namespaces, which many CI containers running as root do not allow
+    // (the engine leaves the sandbox out by itself only where it recognises
+    // the container). The sandbox goes only for root: a user's session
+    // keeps it.
     if (geteuid() == 0) setIfUnset("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1");
 }
 

@@ -11,6 +11,7 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool libx11-dev
   fonts-dejavu-core fonts-font-awesome fonts-liberation2 fonts-urw-base35
   clang libclang-rt-14-dev
+  libwebkit2gtk-4.1-dev libgtk-3-dev
   # The picture generators under tools/content.
   python3-pil
 )

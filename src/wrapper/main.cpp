@@ -9,6 +9,9 @@
 #include "wrapper/platform/PlatformPump.hpp"
 #include "wrapper/platform/WrapperFonts.hpp"
 #include "wrapper/shell/TestHarness.hpp"
+#if CM_WEBKIT
+#include "wrapper/platform/webkit/WebKitViews.hpp"
+#endif
 
 #include <SDL.h>
 
@@ -158,6 +161,10 @@ int main(int argc, char** argv) {
     rt::Application app(appOptions);
 
     wr::registerWrapperFonts();
+#if CM_WEBKIT
+    // Real web pages in a real X11 window; elsewhere views take their offline path.
+    if (!options.headless) wr::installWebKitWebViews(app.window(), app.sdlRenderer());
+#endif
 
     wr::WrapperEnvironment env;
     env.descriptorPath = options.descriptor;

@@ -15,6 +15,11 @@ WebViewFactory& factorySlot() {
     return factory;
 }
 
+std::function<void()>& enginePumpSlot() {
+    static std::function<void()> pump;
+    return pump;
+}
+
 std::vector<std::function<void()>>& pending() {
     static std::vector<std::function<void()>> tasks;
     return tasks;
@@ -64,6 +69,8 @@ std::unique_ptr<IWebView> makeWebView(const rt::Rectangle& viewport) {
 
 void postToWebViewPump(std::function<void()> task) { pending().push_back(std::move(task)); }
 
+void setWebViewEnginePump(std::function<void()> pump) { enginePumpSlot() = std::move(pump); }
+
 void pumpWebViews() {
     // Tasks posted while these run wait for the next turn.
     std::vector<std::function<void()>> tasks;
@@ -73,6 +80,13 @@ void pumpWebViews() {
             t();
         } catch (const std::exception& e) {
             rt::log(std::string("[webview] error in a web view event: ") + e.what());
+        }
+    }
+    if (enginePumpSlot()) {
+        try {
+            enginePumpSlot()();
+        } catch (const std::exception& e) {
+            rt::log(std::string("[webview] error in the web engine's turn: ") + e.what());
         }
     }
 }

@@ -58,5 +58,8 @@ void pumpWebViews();
 // Something to run on the next pumpWebViews(); how views without a web
 // engine defer their events.
 void postToWebViewPump(std::function<void()> task);
+// The web engine's share of a loop turn (a bounded run of its own event
+// sources), run by pumpWebViews() after the queued tasks; empty: none.
+void setWebViewEnginePump(std::function<void()> pump);
 
 }  // namespace wr

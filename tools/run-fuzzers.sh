@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang into build-fuzz, runs every target for
-# FUZZ_SECONDS seconds (default 20, all targets at once) from a scratch copy
-# of its seed corpus, then replays every input kept in fuzz/regressions.
+# FUZZ_SECONDS seconds (default 20) from a scratch copy of its seed corpus,
+# FUZZ_JOBS targets at a time (default: one per core, so the whole run takes
+# about FUZZ_SECONDS x targets / cores), then replays every input kept in
+# fuzz/regressions.
 # Exits non-zero when a target fails to build, crashes, hangs, leaks or
 # trips a sanitizer; the inputs that did it are kept under
 # build-fuzz/artifacts/<target>/ (add them to fuzz/regressions/<target>/).
@@ -52,26 +54,31 @@ dict_for() {
 
 failed=()
 if [ "$seconds" -gt 0 ]; then
-  echo "== fuzzing ${targets[*]} for ${seconds}s each"
-  pids=()
-  for t in "${targets[@]}"; do
-    mkdir -p "$work/corpus/$t" "$work/artifacts/$t"
-    if [ -d "$root/fuzz/corpus/$t" ]; then cp -r "$root/fuzz/corpus/$t/." "$work/corpus/$t/"; fi
-    # shellcheck disable=SC2046
-    (cd "$work" && exec "$build/fuzz/$t" "${common[@]}" $(dict_for "$t") -max_total_time="$seconds" \
-        -artifact_prefix="$work/artifacts/$t/" "$work/corpus/$t" >"$work/$t.log" 2>&1) &
-    pids+=($!)
-  done
-  for i in "${!targets[@]}"; do
-    t=${targets[$i]}
-    if wait "${pids[$i]}"; then
-      runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t.log")
-      echo "   $t: ok, ${runs:-?} inputs"
-    else
-      failed+=("$t")
-      echo "   $t: FAILED"
-      grep -E "ERROR|runtime error|fuzz check failed|SUMMARY|Test unit written" "$work/$t.log" | head -n 12 | sed 's/^/      /'
-    fi
+  echo "== fuzzing ${targets[*]} for ${seconds}s each, $jobs at a time"
+  # One batch at a time: a target is one process on one core, and more of
+  # them than cores would only share the time out between them.
+  for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+    batch=("${targets[@]:first:jobs}")
+    pids=()
+    for t in "${batch[@]}"; do
+      mkdir -p "$work/corpus/$t" "$work/artifacts/$t"
+      if [ -d "$root/fuzz/corpus/$t" ]; then cp -r "$root/fuzz/corpus/$t/." "$work/corpus/$t/"; fi
+      # shellcheck disable=SC2046
+      (cd "$work" && exec "$build/fuzz/$t" "${common[@]}" $(dict_for "$t") -max_total_time="$seconds" \
+          -artifact_prefix="$work/artifacts/$t/" "$work/corpus/$t" >"$work/$t.log" 2>&1) &
+      pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+      t=${batch[$i]}
+      if wait "${pids[$i]}"; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t.log")
+        echo "   $t: ok, ${runs:-?} inputs"
+      else
+        failed+=("$t")
+        echo "   $t: FAILED"
+        grep -E "ERROR|runtime error|fuzz check failed|SUMMARY|Test unit written" "$work/$t.log" | head -n 12 | sed 's/^/      /'
+      fi
+    done
   done
 fi
 

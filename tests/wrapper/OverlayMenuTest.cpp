@@ -411,4 +411,34 @@ TEST_F(OverlayMenuTest, TheManagerOwnsItsShowMenuVerbWhileItLives) {
     EXPECT_FALSE(logged("Unhandled action: showMenunotifyTest"));
 }
 
+// Enter actions that switch menus for ever (a menu that shows itself, two
+// that show each other) stop after a bounded nesting, with the last menu
+// built still shown and one log line per refused switch.
+TEST_F(OverlayMenuTest, EnterActionsThatKeepSwitchingMenusStop) {
+    const struct {
+        const char* name;
+        const char* document;
+    } cases[] = {
+        {"itself", R"(<promotion><menu id="a"><enterAction action="showMenunotifyTest,a"/></menu></promotion>)"},
+        {"a ring", R"(<promotion><menu id="a"><enterAction action="showMenunotifyTest,b"/></menu>
+                      <menu id="b"><enterAction action="showMenunotifyTest,a"/></menu></promotion>)"},
+    };
+    for (const auto& c : cases) {
+        document->load_string(c.document);
+        logLines.clear();
+        showManager("a");
+        ASSERT_NE(manager->currentMenu(), nullptr) << c.name;
+        EXPECT_TRUE(manager->currentMenu()->active()) << c.name;
+        EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                                [](const std::string& l) { return l.find("shown from enter actions") != std::string::npos; }),
+                  1)
+            << c.name;
+        // Still usable: a later switch from outside builds again.
+        ActionManager::doAction("showMenunotifyTest,b");
+        EXPECT_NE(manager->currentMenu(), nullptr) << c.name;
+        manager->removeFromParent();
+        manager = nullptr;
+    }
+}
+
 }  // namespace

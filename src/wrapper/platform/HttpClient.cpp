@@ -181,6 +181,18 @@ HttpRequestId HttpClient::send(HttpRequest request, HttpDoneFn onDone, HttpProgr
         // its line breaks rather than starting a header of its own.
         std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
     }
+    if (m_replySource) {
+        HttpResult r = m_replySource(request);
+        if (r.error.empty() && r.body.size() > request.maxBodyBytes) {
+            r.error = "reply larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+            r.body.resize(request.maxBodyBytes);
+        } else if (r.error.empty() && (r.status < 200 || r.status > 299)) {
+            r.error = "HTTP status " + std::to_string(r.status);
+        }
+        t->early = std::move(r);
+        m_requests.emplace(id, std::move(t));
+        return id;
+    }
     if (!m_multi) return failEarly("HTTP client unavailable");
 
     CURL* easy = curl_easy_init();

@@ -121,6 +121,13 @@ public:
     static void setLoopbackOnly(bool on);
     static bool loopbackOnly();
 
+    // Tests and fuzz targets only: while set, every request that passes the
+    // checks above is answered by this function instead of the network, on
+    // the next pump as a reply would arrive. The request's size limit and
+    // the failure rule (a status outside 200..299) still apply.
+    using ReplySource = std::function<HttpResult(const HttpRequest&)>;
+    void setReplySourceForTests(ReplySource source) { m_replySource = std::move(source); }
+
 private:
     struct Transfer;
 
@@ -133,6 +140,7 @@ private:
     std::vector<std::pair<HttpRequestId, HttpResult>> m_early;
     HttpRequestId m_nextId = 1;
     long m_defaultTimeoutMs = kDefaultTimeoutMs;
+    ReplySource m_replySource;
 };
 
 // Builds an application/x-www-form-urlencoded body.

@@ -118,6 +118,14 @@ MenuScreenManager::~MenuScreenManager() { ActionManager::unregisterAction(showMe
 MenuScreen* MenuScreenManager::currentMenu() const { return m_currentLife.expired() ? nullptr : m_currentMenu; }
 
 void MenuScreenManager::renderMenu(const std::string& mName) {
+    // Enter actions that keep switching menus ("showMenu" of the menu itself,
+    // or a ring of menus) would build menus inside each other until the
+    // stack runs out; the menu shown last stays.
+    if (m_building >= kMaxNestedMenus) {
+        rt::log("[overlay] " + m_name + ": menu \"" + mName + "\" is shown from enter actions " +
+                std::to_string(kMaxNestedMenus) + " times in a row; stopped there");
+        return;
+    }
     pugi::xml_node menu;
     if (m_document)
         for (pugi::xml_node m : m_document->document_element().children("menu"))
@@ -134,7 +142,11 @@ void MenuScreenManager::renderMenu(const std::string& mName) {
     m_currentMenu = screen.get();
     m_currentLife = screen->lifeToken();
     if (!addAt(std::move(screen), 0)) return;
+    const rt::LifeToken life = lifeToken();
+    ++m_building;
     m_currentMenu->renderMenu();
+    // An enter action may have closed the overlay, and this manager with it.
+    if (!life.expired()) --m_building;
 }
 
 // ---- MenuScreen ----

@@ -47,7 +47,10 @@ public:
 
     // Replaces the menu shown by a fresh build of the first `menu` whose id
     // is mName (an empty menu when none has it).
+    // A menu shown from its own enter actions (directly or through others)
+    // stops once this many are being built one inside the other.
     void renderMenu(const std::string& mName);
+    static constexpr int kMaxNestedMenus = 16;
 
     MenuScreen* currentMenu() const;
     const std::string& overlayName() const { return m_name; }
@@ -59,6 +62,8 @@ private:
     MenuScreen* m_currentMenu = nullptr;
     rt::LifeToken m_currentLife;
     bool m_firstMenu = true;
+    // Menus being built now, one inside the other's enter actions.
+    int m_building = 0;
     ActionHandler m_showMenu;
 };
 

@@ -2,7 +2,7 @@
 // loopback server, navigations offered and cancelled before they load, load
 // errors, and handlers that destroy their view.
 
-#include "wrapper/fakes/ReplyServer.hpp"
+#include "wrapper/fakes/ServiceServer.hpp"
 #include "wrapper/platform/WebView.hpp"
 #include "wrapper/platform/webkit/WebKitViews.hpp"
 
@@ -28,47 +28,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// HTML pages by path on 127.0.0.1 (ephemeral port); every request is recorded.
+// HTML pages by path on the loopback; every request is recorded.
 class PageServer final {
 public:
-    explicit PageServer(std::map<std::string, std::string> pages) : m_pages(std::move(pages)) {
-        m_server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(m_mutex);
-            m_seen.push_back(req.path);
-            const auto it = m_pages.find(req.path);
-            if (it == m_pages.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(it->second, "text/html");
-        });
-        // One request per connection: the engine keeps its connections, and
-        // a kept one would hold the server's stop for its whole time-out.
-        m_server.set_keep_alive_max_count(1);
-        // The engine opens connections ahead of a navigation it may never
-        // make; an idle one must not hold the stop either.
-        m_server.set_keep_alive_timeout(1);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(1ms);
+    explicit PageServer(const std::map<std::string, std::string>& pages)
+        : m_server(wr::fakes::ScriptedReply{404, "", false, "text/plain"}) {
+        for (const auto& [path, html] : pages) m_server.reply(path, html, 200, "text/html");
     }
-    ~PageServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-    bool saw(const std::string& path) {
-        std::lock_guard lock(m_mutex);
-        return std::find(m_seen.begin(), m_seen.end(), path) != m_seen.end();
-    }
+    std::string url(const std::string& path) const { return m_server.url(path); }
+    bool saw(const std::string& path) { return !m_server.seenAt(path).empty(); }
 
 private:
-    httplib::Server m_server;
-    std::map<std::string, std::string> m_pages;
-    int m_port = 0;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::vector<std::string> m_seen;
+    wr::fakes::ServiceServer m_server;
 };
 
 std::string lower(std::string s) {

@@ -234,6 +234,9 @@ public:
         // One request per connection: a client that keeps its connections
         // (the process's HttpClient does) must not hold the server's stop.
         m_server.set_keep_alive_max_count(1);
+        // A web engine opens connections ahead of navigations it may never
+        // make; an idle one must not hold the stop either.
+        m_server.set_keep_alive_timeout(1);
         const auto handler = [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); };
         m_server.Get(".*", handler);
         m_server.Post(".*", handler);

@@ -105,6 +105,7 @@ bool InputRouter::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_TEXTINPUT:
+            dropHiddenFocus();
             if (!focus()) return false;
             typeText(e.text.text);
             return true;
@@ -234,7 +235,18 @@ void InputRouter::setFocus(TextField* field) {
     if (!m_textInputWasActive) SDL_StopTextInput();
 }
 
+void InputRouter::dropHiddenFocus() {
+    TextField* field = focus();
+    if (!field) return;
+    // A field taken off the stage, or hidden with its screen, keeps no
+    // keyboard: typing would change a text nobody sees.
+    bool shown = field->stage() == &m_stage;
+    for (const DisplayObject* o = field; shown && o; o = o->parent()) shown = o->visible();
+    if (!shown) setFocus(nullptr);
+}
+
 bool InputRouter::handleTextKey(const SDL_Event& e) {
+    dropHiddenFocus();
     TextField* field = focus();
     if (!field) return false;
     const SDL_Keycode k = e.key.keysym.sym;

@@ -154,6 +154,8 @@ private:
     void gestureAfterMove(const Active& moved);
     void gestureAfterEnd(const Active& ended);
     void dispatchGesture(const TransformGesture& g);
+    // Takes the keyboard from a field that is no longer shown.
+    void dropHiddenFocus();
     bool handleTextKey(const SDL_Event& e);
     void typeText(const char* utf8);
 

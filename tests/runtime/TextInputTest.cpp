@@ -111,4 +111,23 @@ TEST_F(TextInput, FieldsThatAreNotEditableOrGoneNeverHoldTheKeyboard) {
     EXPECT_FALSE(input.handle(typed("x")));
 }
 
+TEST_F(TextInput, AFieldHiddenOrTakenOffTheStageLosesTheKeyboardBeforeTheNextKey) {
+    tap(20, 20);
+    ASSERT_EQ(input.focus(), field);
+    field->setVisible(false);
+    EXPECT_FALSE(input.handle(typed("x")));
+    EXPECT_EQ(input.focus(), nullptr);
+    EXPECT_EQ(field->text(), "Ann");
+
+    field->setVisible(true);
+    tap(20, 20);
+    auto kept = field->removeFromParent();
+    input.handle(key(SDLK_BACKSPACE));
+    EXPECT_EQ(input.focus(), nullptr);
+    EXPECT_EQ(static_cast<TextField*>(kept.get())->text(), "Ann");
+    const std::vector<std::string> expected = {"focusIn:Ann", "focusOut:Ann", "focusIn:Ann", "focusOut:Ann",
+                                               "stage keyDown", "stage backKey"};
+    EXPECT_EQ(events, expected);
+}
+
 }  // namespace

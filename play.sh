@@ -16,6 +16,8 @@ if [ "${1:-}" = "--game" ]; then
 fi
 if [ "${1:-}" = "--launcher" ]; then
   shift
-  exec build/src/wrapper/copper_moths_wrapper --descriptor content/wrapper/application-launcher.xml "$@"
+  # The picker is drawn for a 600 x 1024 stage; the descriptor sizes the
+  # window to fit a laptop screen.
+  exec build/src/wrapper/copper_moths_wrapper --descriptor content/wrapper/application-launcher.xml --size 600x1024 "$@"
 fi
 exec build/src/wrapper/copper_moths_wrapper "$@"

@@ -114,8 +114,17 @@ rt::Canvas panelWithShadow(int w, int h, int pad) {
 
 PicturePtr toPicture(SDL_Surface* owned) { return makePicture(owned); }
 
-PicturePtr embeddedPicture(const std::string& name) {
+namespace {
+std::map<std::string, PicturePtr>& embeddedPictures() {
     static std::map<std::string, PicturePtr> cache;
+    return cache;
+}
+}  // namespace
+
+void forgetEmbeddedPictures() { embeddedPictures().clear(); }
+
+PicturePtr embeddedPicture(const std::string& name) {
+    auto& cache = embeddedPictures();
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
     PicturePtr picture;

@@ -20,6 +20,9 @@ PicturePtr toPicture(struct SDL_Surface* owned);
 // A picture packaged in the "ui" folder of the install directory, by name
 // without extension, kept for the run. Null (logged once) when missing.
 PicturePtr embeddedPicture(const std::string& name);
+// Drops the pictures embeddedPicture keeps, so the next call reads them
+// again (a fresh start of the module, in tests and benchmarks).
+void forgetEmbeddedPictures();
 
 // Uploads a picture through the engine's renderer (null without one).
 rt::TexturePtr textureFromPicture(const PicturePtr& picture);

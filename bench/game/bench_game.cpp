@@ -178,7 +178,7 @@ void report(const std::string& what, double ours, double raw, double goal) {
 }
 
 void measureSize(const Size& s, int runs, bool pages) {
-    std::vector<double> startup, startupRaw, level, levelRaw;
+    std::vector<double> startup, startupRaw, nextFrame, level, levelRaw;
     std::vector<double> firstVisit, returns;
     for (int run = 0; run < runs; ++run) {
         test::GameHarness game(s.w, s.h, {}, CM_CONTENT_DIR, s.dpi);
@@ -192,6 +192,12 @@ void measureSize(const Size& s, int runs, bool pages) {
             return;
         }
         startup.push_back(nowMs() - t0);
+        // What the first menu frame leaves to the frame after it (the faces
+        // of the entries, which fade in later, and a first start's save),
+        // timed on its own.
+        const double n0 = nowMs();
+        game.app->advance(1000.0 / 60.0);
+        nextFrame.push_back(nowMs() - n0);
         Root* root = Root::inst;
         root->storage->turnOffPinchHint();
         Root::TRAINING_MODE = true;  // no story window at the level start
@@ -244,6 +250,7 @@ void measureSize(const Size& s, int runs, bool pages) {
     char label[64];
     std::snprintf(label, sizeof label, "%dx%d start-up", s.w, s.h);
     report(label, median(startup), median(startupRaw), kStartupGoal);
+    std::printf("  %dx%d start-up's next frame   %8.1f ms\n", s.w, s.h, median(nextFrame));
     std::snprintf(label, sizeof label, "%dx%d level start", s.w, s.h);
     report(label, median(level), median(levelRaw), kLevelStartGoal);
     if (pages) {

@@ -3,15 +3,19 @@
 //
 //   start-up    from adding the game to the stage to its first main-menu
 //               frame, against a raw program that decodes and uploads the
-//               same pictures and parses the same XML files;
+//               same pictures, parses the same XML files and opens the
+//               same font files;
 //   level start from choosing a level on the level page to the level's
-//               first frame, against decoding and uploading its pictures;
+//               first frame, against decoding and uploading its pictures
+//               and parsing its atlas;
 //   page change opening a menu page and drawing its first frame.
 //
 // The virtual clock fast-forwards the deliberate pauses (the full loading
 // bar, entrance tweens): the figures are work, not waiting. Each figure is
 // the median of a few runs taken in turns with its raw counterpart, so that
-// load from other processes hits both alike. Prints one table; exits 1 when
+// load from other processes hits both alike. Each run starts the game
+// without what an earlier run in this process left open or decoded (fonts,
+// packaged pictures), as a fresh start of the program would. Prints one table; exits 1 when
 // a goal is missed (with --check). --size=WxH measures one size only;
 // --frames=DIR saves each menu page at rest as a PNG, to compare looks.
 
@@ -28,11 +32,15 @@
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/ScoreMark.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
+#include "hidden_objects/utils/Drawing.hpp"
 #include "runtime/AssetManager.hpp"
+#include "runtime/FontCache.hpp"
+#include "runtime/Fonts.hpp"
 #include "runtime/Log.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -79,6 +87,9 @@ void disposeRunLongState() {
     ho::GameDifficultyButton::disposeSharedSkins();
     ho::GamePlayModeButton::disposeSharedSkins();
     ho::disposeSideEdges();
+    ho::drawing::forgetEmbeddedPictures();
+    rt::Fonts::clearCache();
+    rt::FontCache::shared().clear();
 }
 
 // Runs frames: 1/60 s while the asset loader works (it loads a slice per
@@ -96,7 +107,7 @@ bool runUntil(test::GameHarness& game, F done, int limit = 2000) {
 bool onMainMenu() { return Root::inst && Root::inst->appStarted() && Root::inst->ScreenClass == ho::PageId::MAIN_MENU; }
 
 // The raw program's work for a list of files: pictures decoded and uploaded,
-// XML parsed, then one frame showing the first picture.
+// XML parsed, fonts opened, then one frame showing the first picture.
 double rawLoad(SDL_Renderer* renderer, const std::vector<fs::path>& files) {
     const double t0 = nowMs();
     std::vector<SDL_Texture*> textures;
@@ -105,6 +116,10 @@ double rawLoad(SDL_Renderer* renderer, const std::vector<fs::path>& files) {
         if (ext == ".xml") {
             pugi::xml_document doc;
             doc.load_file(f.c_str());
+            continue;
+        }
+        if (ext == ".ttf" || ext == ".otf") {
+            if (TTF_Font* font = TTF_OpenFont(f.c_str(), 24)) TTF_CloseFont(font);
             continue;
         }
         SDL_Surface* s = IMG_Load(f.c_str());
@@ -124,7 +139,7 @@ double rawLoad(SDL_Renderer* renderer, const std::vector<fs::path>& files) {
 
 // The files the game reads before its first menu frame: the start-up
 // picture, the ui folder's pictures and XML, the scene list (the level
-// thumbnails wait for the level page).
+// thumbnails wait for the level page) and the menu's fonts.
 std::vector<fs::path> startupFiles(const Size& s) {
     const fs::path content = CM_CONTENT_DIR;
     std::vector<fs::path> files{content / "game" / (ho::Engine::startupPictureFor(false, false, s.w) + ".jpg")};
@@ -137,6 +152,11 @@ std::vector<fs::path> startupFiles(const Size& s) {
         if (ext == ".png" || ext == ".jpg" || ext == ".xml") files.push_back(p);
     }
     files.push_back(content / "game/sceneData.xml");
+    // The faces of the menu's first frame: its labels, their icons and the
+    // sound switches' captions.
+    for (const std::string& font : {rt::Fonts::path(rt::Fonts::MAIN_MENU, true), rt::Fonts::path(rt::Fonts::FONT_AWESOME),
+                                    rt::Fonts::path(rt::Fonts::CORBEL, true)})
+        if (std::find(files.begin(), files.end(), fs::path(font)) == files.end()) files.push_back(font);
     return files;
 }
 
@@ -158,7 +178,7 @@ void report(const std::string& what, double ours, double raw, double goal) {
 }
 
 void measureSize(const Size& s, int runs, bool pages) {
-    std::vector<double> startup, startupRaw, level, levelRaw;
+    std::vector<double> startup, startupRaw, nextFrame, level, levelRaw;
     std::vector<double> firstVisit, returns;
     for (int run = 0; run < runs; ++run) {
         test::GameHarness game(s.w, s.h, {}, CM_CONTENT_DIR, s.dpi);
@@ -172,6 +192,12 @@ void measureSize(const Size& s, int runs, bool pages) {
             return;
         }
         startup.push_back(nowMs() - t0);
+        // What the first menu frame leaves to the frame after it (the faces
+        // of the entries, which fade in later, and a first start's save),
+        // timed on its own.
+        const double n0 = nowMs();
+        game.app->advance(1000.0 / 60.0);
+        nextFrame.push_back(nowMs() - n0);
         Root* root = Root::inst;
         root->storage->turnOffPinchHint();
         Root::TRAINING_MODE = true;  // no story window at the level start
@@ -202,19 +228,20 @@ void measureSize(const Size& s, int runs, bool pages) {
         const auto files = ho::Game::levelFiles(
             "other", ho::Game::textureScaleFor("all", ho::Engine::inst->textureScaleFactor, s.w, s.h), levelIndex);
         std::vector<fs::path> levelPaths;
-        for (const std::string& f : {files.background, files.sceneAtlasPicture, files.foreground})
+        for (const std::string& f : {files.background, files.sceneAtlasPicture, files.foreground, files.sceneAtlasXml})
             if (fs::exists(fs::path(CM_CONTENT_DIR) / f)) levelPaths.push_back(fs::path(CM_CONTENT_DIR) / f);
         levelRaw.push_back(rawLoad(game.app->sdlRenderer(), levelPaths));
         Root::CURRENT_GAME_LEVEL = levelIndex;
         const double l0 = nowMs();
         root->loadPageByID(ho::PageId::GAME);
         auto* g = dynamic_cast<ho::Game*>(root->currentScreen);
+        // The frame in which the level starts draws it: that frame ends the
+        // measure.
         if (!runUntil(game, [&] { return g && g->levelStarted(); })) {
             std::printf("  %dx%d: level %d never started\n", s.w, s.h, levelIndex + 1);
             g_missed = true;
             return;
         }
-        game.app->advance(1000.0 / 60.0);  // its first frame
         level.push_back(nowMs() - l0);
 
         game.app->stage().removeChildren();
@@ -223,6 +250,7 @@ void measureSize(const Size& s, int runs, bool pages) {
     char label[64];
     std::snprintf(label, sizeof label, "%dx%d start-up", s.w, s.h);
     report(label, median(startup), median(startupRaw), kStartupGoal);
+    std::printf("  %dx%d start-up's next frame   %8.1f ms\n", s.w, s.h, median(nextFrame));
     std::snprintf(label, sizeof label, "%dx%d level start", s.w, s.h);
     report(label, median(level), median(levelRaw), kLevelStartGoal);
     if (pages) {

@@ -281,6 +281,10 @@ void Engine::queueAssets() {
     // The level thumbnails come later, with the first page that shows them.
     for (const char* entry : {"audio", "ui", "game/sceneData.xml"})
         m_assets->enqueue(entry);
+    // The packaged pictures the menus also paint with on the CPU.
+    const Config::Embedded embedded;
+    for (const std::string* name : {&embedded.menuTex, &embedded.gameBGTex, &embedded.tokenGFX, &embedded.facebookIcon})
+        m_assets->keepPixels(std::filesystem::path(appDir) / "ui" / (*name + ".png"));
     assets = m_assets.get();
     Root::assets = assets;
 }
@@ -339,7 +343,9 @@ void Engine::onStartupPictureLoaded(SDL_Surface* picture) {
         SDL_FreeSurface(picture);
     }
     BackgroundImage::setBitmapData(kept);
-    if (kept && env().renderer) {
+    // Shown only until Root starts; when Root is already there it starts
+    // now, and the picture would go before any frame drew it.
+    if (kept && env().renderer && !m_rootCreated) {
         auto image = std::make_unique<rt::Image>(rt::Texture::fromSurface(env().renderer, kept.get()));
         image->setWidth(static_cast<float>(wid));
         image->setHeight(static_cast<float>(hei));

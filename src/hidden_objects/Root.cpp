@@ -178,13 +178,21 @@ void Root::updateFromConfig() {
         LEVELS_PLAYED = storage->levelsPlayed;
     } else {
         LEVELS_PLAYED = useCoins ? 4 : 0;
-        storage->cacheLevelsPlayed(LEVELS_PLAYED);
+        storage->cacheDefaultLevelsPlayed(LEVELS_PLAYED);
     }
     if (storage->levelsUnlocked != -1) {
         NUM_LEVELS_UNLOCKED = storage->levelsUnlocked;
     } else {
         NUM_LEVELS_UNLOCKED = useCoins ? 4 : NUM_LEVELS;
-        storage->cacheLevelsUnlocked(NUM_LEVELS_UNLOCKED);
+        storage->cacheDefaultLevelsUnlocked(NUM_LEVELS_UNLOCKED);
+    }
+    // A first start saves the counts it derived, after the frame it shows.
+    if (storage->hasDeferredWrite() && !m_deferredWriteListener) {
+        m_deferredWriteListener = addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) {
+            removeEventListener(m_deferredWriteListener);
+            m_deferredWriteListener = 0;
+            storage->writeDeferred();
+        });
     }
 }
 
@@ -454,20 +462,25 @@ rt::TexturePtr Root::prepareBG(bool dimm, int menuYpos, int menuHeight, int marg
     PicturePtr veil;
     if (dimm && config.dimmned_bmp) veil = PicturePtr(config.dimmned_bmp.get(), [](SDL_Surface*) {});
     const PicturePtr base = BackgroundImage::bitmapData();
-    const PicturePtr menuTexture = drawing::embeddedPicture(config.embedded.menuTex);
+    // Only a panel is tiled with the menu texture.
+    const PicturePtr menuTexture = menuYpos > 0 ? drawing::embeddedPicture(config.embedded.menuTex) : nullptr;
     // The scene-configuration tool may change any of it between two calls.
     const bool configurator = Engine::inst && Engine::inst->gameInsideConfigurator;
     const BackgroundKey key{base.get(), veil.get(), menuTexture.get(), wid, hei, menuYpos, menuHeight, margin,
                             transparency};
     if (auto it = m_bgCache.find(key); it != m_bgCache.end() && !configurator) return it->second;
-    PicturePtr backdrop;
-    const BackdropKey backdropKey{base.get(), veil.get(), wid, hei};
-    if (auto it = m_backdrops.find(backdropKey); it != m_backdrops.end() && !configurator)
-        backdrop = it->second.second;
-    if (!backdrop) {
-        backdrop = drawing::scaledBackdrop(base, wid, hei, veil);
-        if (!configurator) m_backdrops[backdropKey] = {base, backdrop};
-    }
+    // The dimmed backdrop is the plain one with the veil over it: the
+    // start-up picture is stretched once for both.
+    auto kept = [&](const PicturePtr& withVeil, const auto& make) {
+        const BackdropKey backdropKey{base.get(), withVeil.get(), wid, hei};
+        if (auto it = m_backdrops.find(backdropKey); it != m_backdrops.end() && !configurator)
+            return it->second.second;
+        PicturePtr made = make();
+        if (!configurator) m_backdrops[backdropKey] = {base, made};
+        return made;
+    };
+    const PicturePtr plain = kept(nullptr, [&] { return drawing::scaledBackdrop(base, wid, hei, nullptr); });
+    const PicturePtr backdrop = veil ? kept(veil, [&] { return drawing::veiledBackdrop(plain, veil); }) : plain;
     // Without a panel the backdrop is the whole background.
     PicturePtr picture = menuYpos > 0 ? drawing::composeBackground(backdrop, menuYpos, menuHeight, margin,
                                                                    transparency, menuTexture)

@@ -152,6 +152,7 @@ private:
     bool m_videoRequested = false;
     bool m_appStarted = false;
     bool m_started = false;
+    rt::ListenerId m_deferredWriteListener = 0;
     rt::ListenerId m_difficultyListener = 0;
     rt::ListenerId m_playModeListener = 0;
     rt::ListenerId m_levelListener = 0;

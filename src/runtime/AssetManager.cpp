@@ -274,6 +274,8 @@ TexturePtr AssetManager::textureFromFile(const fs::path& file, std::string& erro
         error = "could not be read (" + why + ")";
         return nullptr;
     }
+    if (m_keepPixels.count(key))
+        if (SurfacePtr argb = toArgb(surface)) m_pixels[key] = std::move(argb);
     TexturePtr tex;
     if (m_renderer) {
         tex = Texture::fromSurface(m_renderer, surface);
@@ -400,6 +402,16 @@ std::vector<std::string> AssetManager::getSoundNames(std::string_view prefix) co
     return keysWithPrefix(m_sounds, prefix);
 }
 
+void AssetManager::keepPixels(const fs::path& file) { m_keepPixels.insert(canonicalKey(file)); }
+
+SurfacePtr AssetManager::takePixels(const fs::path& file) {
+    auto it = m_pixels.find(canonicalKey(file));
+    if (it == m_pixels.end()) return nullptr;
+    SurfacePtr out = std::move(it->second);
+    m_pixels.erase(it);
+    return out;
+}
+
 void AssetManager::addTexture(const std::string& name, TexturePtr texture) {
     if (!texture) return;
     m_textures[name] = std::move(texture);
@@ -430,6 +442,7 @@ void AssetManager::purge() {
     m_next = 0;
     m_onProgress = nullptr;
     m_uploaded.clear();
+    m_pixels.clear();
     m_queue.clear();
     m_textures.clear();
     m_atlases.clear();

@@ -23,6 +23,7 @@
 // file or atlas one log line (an atlas whose sheet is missing shows the
 // placeholder for each of its names). Nothing here throws.
 
+#include "runtime/Canvas.hpp"
 #include "runtime/TextureAtlas.hpp"
 #include "runtime/Texture.hpp"
 
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +100,13 @@ public:
     std::vector<std::string> getSoundNames(std::string_view prefix = {}) const;
 
     // Adds assets made at run time (for example a texture drawn by a widget).
+    // Pictures the program also draws from on the CPU: their decoded pixels
+    // are kept, as ARGB, when they are loaded, so the file is decoded once
+    // for both. takePixels hands them over (null when the file was not
+    // loaded, or its pixels were taken already).
+    void keepPixels(const std::filesystem::path& file);
+    SurfacePtr takePixels(const std::filesystem::path& file);
+
     void addTexture(const std::string& name, TexturePtr texture);
     void addXml(const std::string& name, std::unique_ptr<pugi::xml_document> xml);
 
@@ -144,6 +153,8 @@ private:
     // Pictures already uploaded during this load, by canonical path, so an
     // atlas sheet that is also queued as a file is uploaded once.
     std::map<std::string, TexturePtr> m_uploaded;
+    std::set<std::string> m_keepPixels;
+    std::map<std::string, SurfacePtr> m_pixels;
 
     std::map<std::string, TexturePtr, std::less<>> m_textures;
     std::vector<std::pair<std::string, std::unique_ptr<TextureAtlas>>> m_atlases;  // in load order

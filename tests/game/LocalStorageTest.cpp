@@ -183,6 +183,31 @@ TEST_F(LocalStorageTest, EveryWriteIsOnDiskWhenTheCallReturns) {
     EXPECT_EQ(filesInDir(), (std::vector<fs::path>{"copper_moths.json"}));
 }
 
+// The level counts a first start derives from the configuration wait for
+// the next write; any write, or writeDeferred, takes them along.
+TEST_F(LocalStorageTest, DerivedLevelCountsGoWithTheNextWrite) {
+    LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
+    s.cacheSoundSwitch(true);
+    s.cacheDefaultLevelsPlayed(4);
+    s.cacheDefaultLevelsUnlocked(20);
+    EXPECT_EQ(s.levelsPlayed, 4);
+    EXPECT_EQ(s.levelsUnlocked, 20);
+    EXPECT_TRUE(s.hasDeferredWrite());
+    EXPECT_FALSE(onDisk().contains("levelsPlayed"));
+    s.writeDeferred();
+    EXPECT_FALSE(s.hasDeferredWrite());
+    EXPECT_EQ(onDisk().at("levelsPlayed"), 4);
+    EXPECT_EQ(onDisk().at("levelsUnlocked"), 20);
+
+    LocalStorage& again = restart();
+    EXPECT_EQ(again.levelsUnlocked, 20);
+    again.cacheDefaultLevelsUnlocked(7);
+    again.cacheNumTokens(3);
+    EXPECT_FALSE(again.hasDeferredWrite());
+    EXPECT_EQ(onDisk().at("levelsUnlocked"), 7);
+    EXPECT_EQ(onDisk().at("numTokens"), 3);
+}
+
 TEST_F(LocalStorageTest, HighscoreComparesWithTheStoredBestPerLevel) {
     LocalStorage& s = LocalStorage::getInstance(Root::GAME_ID);
 

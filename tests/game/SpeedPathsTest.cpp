@@ -19,6 +19,7 @@
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
+#include "hidden_objects/utils/LocalStorage.hpp"
 #include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
@@ -152,6 +153,42 @@ TEST(SpeedPaths, SideStripShadowIsTheFiltersShadow) {
     }
 }
 
+// The dimmed backdrop made from the plain one is the one made in one go,
+// for the one-column gradient veil the configuration makes and for any
+// other veil, which takes the long way.
+TEST(SpeedPaths, VeiledBackdropIsTheBackdropMadeWithItsVeil) {
+    auto picture = [](int w, int h, auto colour) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) rt::argb::row(s, y)[x] = colour(x, y);
+        return makePicture(s);
+    };
+    const PicturePtr base = picture(37, 53, [](int x, int y) {
+        return 0xFF000000u | static_cast<Uint32>((x * 7) % 256) << 16 | static_cast<Uint32>((y * 5) % 256) << 8 |
+               static_cast<Uint32>((x * y) % 256);
+    });
+    const int w = 64, h = 80;
+    const PicturePtr gradient = picture(1, h, [](int, int y) {
+        const Uint32 a = y == 0 ? 0 : y == 1 ? 255 : static_cast<Uint32>(y * 3 % 256);
+        return a << 24;
+    });
+    const PicturePtr tinted = picture(3, 20, [](int x, int y) {
+        return static_cast<Uint32>(40 + 10 * y) << 24 | static_cast<Uint32>(60 * x) << 16 | 0x3050u;
+    });
+    const PicturePtr plain = drawing::scaledBackdrop(base, w, h, nullptr);
+    for (const PicturePtr& veil : {gradient, tinted}) {
+        const PicturePtr oneGo = drawing::scaledBackdrop(base, w, h, veil);
+        const PicturePtr fromPlain = drawing::veiledBackdrop(plain, veil);
+        ASSERT_NE(fromPlain, nullptr);
+        ASSERT_EQ(fromPlain->w, w);
+        ASSERT_EQ(fromPlain->h, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(rt::argb::row(fromPlain.get(), y)[x], rt::argb::row(oneGo.get(), y)[x])
+                    << "veil " << veil->w << " wide, pixel " << x << "," << y;
+    }
+}
+
 class SpeedPathsGame : public ::testing::Test {
 protected:
     void start(int w, int h, double dpi) {
@@ -250,6 +287,49 @@ TEST_F(SpeedPathsGame, PageBackgroundsAreComposedOncePerLook) {
     harness->frames(2);
     ASSERT_NE(pageBackground(), nullptr);
     EXPECT_EQ(pageBackground()->texture().get(), composed);
+}
+
+// The main menu's first frame shows its background only (the entries and
+// switches fade in from half a second on): their faces, and a first start's
+// save of the level counts, come in the frame after it.
+TEST_F(SpeedPathsGame, TheFirstMenuFrameLeavesWhatItDoesNotShowToTheNext) {
+    harness = std::make_unique<test::GameHarness>(480, 800, std::filesystem::path{}, CM_CONTENT_DIR, 240.0);
+    harness->startStandalone();
+    ASSERT_TRUE(harness->runUntil(
+        [] { return Root::inst && Root::inst->appStarted() && dynamic_cast<MainMenu*>(Root::inst->currentScreen); },
+        900));
+    root = Root::inst;
+    auto* menu = dynamic_cast<MainMenu*>(root->currentScreen);
+    ASSERT_FALSE(menu->entries().empty());
+    for (const MainMenuButton* e : menu->entries()) {
+        EXPECT_FLOAT_EQ(e->alpha(), 0) << e->id();
+        EXPECT_EQ(e->button()->upSkin(), nullptr) << e->id();
+    }
+    ASSERT_NE(menu->soundPanel(), nullptr);
+    EXPECT_FLOAT_EQ(menu->soundPanel()->alpha(), 0);
+    EXPECT_EQ(menu->soundPanel()->soundToggle(), nullptr);
+    EXPECT_TRUE(root->storage->hasDeferredWrite());
+    const std::filesystem::path saved = LocalStorage::storageDirectory() / "copper_moths.json";
+    const auto before = std::filesystem::exists(saved) ? std::filesystem::file_size(saved) : 0;
+
+    harness->frames(1);
+    for (const MainMenuButton* e : menu->entries()) {
+        EXPECT_NE(e->button()->upSkin(), nullptr) << e->id();
+        EXPECT_NE(e->button()->downSkin(), nullptr) << e->id();
+        EXPECT_EQ(e->button()->upSkin(), MainMenu::MENU_TEXTURES_DIC.at(e->id()));
+    }
+    EXPECT_NE(menu->soundPanel()->soundToggle(), nullptr);
+    EXPECT_FALSE(root->storage->hasDeferredWrite());
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_NE(std::filesystem::file_size(saved), before);
+    EXPECT_EQ(root->storage->levelsUnlocked, Root::NUM_LEVELS_UNLOCKED);
+
+    // A later visit has the faces of this run at once.
+    root->loadPageByID(PageId::MAIN_MENU);
+    menu = dynamic_cast<MainMenu*>(root->currentScreen);
+    ASSERT_NE(menu, nullptr);
+    for (const MainMenuButton* e : menu->entries())
+        EXPECT_EQ(e->button()->upSkin(), MainMenu::MENU_TEXTURES_DIC.at(e->id())) << e->id();
 }
 
 TEST_F(SpeedPathsGame, ThumbnailsLoadWhileTheMenuIsIdle) {

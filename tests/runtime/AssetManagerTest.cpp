@@ -1,11 +1,13 @@
 #include "runtime/AssetManager.hpp"
 #include "runtime/Log.hpp"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -173,6 +175,38 @@ TEST_F(AssetManagerTest, RemovalByNameAndPurge) {
     EXPECT_EQ(assets->getTexture("bg0"), nullptr);
     EXPECT_EQ(assets->getXml("sceneData"), nullptr);
     EXPECT_TRUE(assets->getSoundPath("theme").empty());
+}
+
+// A picture the program also paints with on the CPU is decoded once: the
+// loader hands over the ARGB pixels of the file it uploaded, once.
+TEST_F(AssetManagerTest, KeptPixelsAreTheFilesPixelsHandedOverOnce) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> pictures;
+    for (const auto& e : fs::directory_iterator(fs::path(kPack) / "ui"))
+        if (e.path().extension() == ".png" && e.path().filename().string()[0] != '.') pictures.push_back(e.path());
+    ASSERT_GE(pictures.size(), 2u);
+    std::sort(pictures.begin(), pictures.end());
+    const fs::path kept = pictures[0], notKept = pictures[1];
+    assets->keepPixels(kept);
+    EXPECT_EQ(assets->takePixels(kept), nullptr) << "nothing before the load";
+    assets->enqueue("ui");
+    assets->loadAll();
+    EXPECT_EQ(assets->takePixels(notKept), nullptr);
+    rt::SurfacePtr pixels = assets->takePixels(kept);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(assets->takePixels(kept), nullptr) << "handed over once";
+    SDL_Surface* decoded = IMG_Load(kept.c_str());
+    ASSERT_NE(decoded, nullptr);
+    rt::SurfacePtr expected = rt::toArgb(decoded);
+    SDL_FreeSurface(decoded);
+    ASSERT_EQ(pixels->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_EQ(pixels->w, expected->w);
+    ASSERT_EQ(pixels->h, expected->h);
+    for (int y = 0; y < pixels->h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch,
+                              static_cast<const Uint8*>(expected->pixels) + y * expected->pitch,
+                              static_cast<std::size_t>(pixels->w) * 4), 0) << "row " << y;
+    EXPECT_NE(assets->getTexture(kept.stem().string()), nullptr) << "the texture is there as before";
 }
 
 TEST_F(AssetManagerTest, ExplicitNamesAndRunTimeTextures) {

@@ -86,17 +86,36 @@ MainMenuButton::FaceMetrics MainMenuButton::faceMetrics(const MainMenuItem& item
     return m;
 }
 
-MainMenuButton::MainMenuButton(const MainMenuItem& item)
-    : isAvailable(item.available), m_id(item.id), m_onSelected(item.handler) {
+namespace {
+bool faceAlive(const std::string& key) {
+    auto& faces = MainMenu::MENU_TEXTURES_DIC;
+    auto it = faces.find(key);
+    return it != faces.end() && it->second && it->second->valid();
+}
+}  // namespace
+
+MainMenuButton::MainMenuButton(const MainMenuItem& item, bool drawFacesNow)
+    : isAvailable(item.available), m_item(item), m_id(item.id), m_onSelected(item.handler) {
+    m_item.handler = nullptr;  // the entry keeps its own
+    auto control = std::make_unique<ButtonControl>(nullptr, nullptr);
+    m_btn = add(std::move(control));
+    m_tapListener = m_btn->addEventListener(rt::EventType::TRIGGERED, [this](rt::Event&) { onTriggered(); });
+    if (drawFacesNow || hasFaces()) drawFaces();
+
+    addEventListener(rt::EventType::REMOVED_FROM_STAGE, [this](rt::Event& e) {
+        if (e.target() == this) clean();
+    });
+}
+
+bool MainMenuButton::hasFaces() const { return faceAlive(m_id) && faceAlive(m_id + "_d"); }
+
+void MainMenuButton::drawFaces() {
+    if (!m_btn) return;
+    const MainMenuItem& item = m_item;
     Config& config = Config::getInstance();
     auto& faces = MainMenu::MENU_TEXTURES_DIC;
     auto& pivots = MainMenu::MENU_TEXTURES_PIVOTX_DIC;
-
-    const auto alive = [&faces](const std::string& key) {
-        auto it = faces.find(key);
-        return it != faces.end() && it->second && it->second->valid();
-    };
-    if (!alive(m_id) || !alive(m_id + "_d")) {
+    if (!hasFaces()) {
         const FaceMetrics m = faceMetrics(item);
         const int rowH = cut(item.hei);
         const int faceW = std::max(1, item.wid);
@@ -140,14 +159,9 @@ MainMenuButton::MainMenuButton(const MainMenuItem& item)
         pivots[m_id] = pivot;
     }
 
-    auto control = std::make_unique<ButtonControl>(faces[m_id], faces[m_id + "_d"]);
-    control->setPivotX(pivots[m_id]);
-    m_btn = add(std::move(control));
-    m_tapListener = m_btn->addEventListener(rt::EventType::TRIGGERED, [this](rt::Event&) { onTriggered(); });
-
-    addEventListener(rt::EventType::REMOVED_FROM_STAGE, [this](rt::Event& e) {
-        if (e.target() == this) clean();
-    });
+    m_btn->setUpSkin(faces[m_id]);
+    m_btn->setDownSkin(faces[m_id + "_d"]);
+    m_btn->setPivotX(pivots[m_id]);
 }
 
 MainMenuButton::~MainMenuButton() = default;
@@ -224,8 +238,14 @@ void SoundButton::applyState() {
     m_btn->setDownSkin(m_isOn ? m_offTexture : m_onTexture);
 }
 
-SoundPanel::SoundPanel(int wid, int hei) {
+SoundPanel::SoundPanel(int wid, int hei, bool drawNow) : m_wid(wid), m_hei(hei) {
     m_width = std::max(1, cut(wid - hei / 2.0));
+    if (drawNow) draw();
+}
+
+void SoundPanel::draw() {
+    if (m_sfx) return;
+    const int wid = m_wid, hei = m_hei;
     rt::Canvas pill(m_width, std::max(1, hei));
     pill.fillRoundRect(0, 0, wid, hei, hei, hei, rt::Paint(0x000000, 0.5));
     PicturePtr picture = makePicture(pill.release().release());
@@ -350,7 +370,7 @@ void MainMenu::build() {
     // The sound switches, flush with the right edge, and the follow-us
     // button above their right end.
     const int panelW = cut(m_wid * 0.38);
-    auto panel = std::make_unique<SoundPanel>(panelW, m_itemHei);
+    auto panel = std::make_unique<SoundPanel>(panelW, m_itemHei, false);
     const int panelY = cut(m_hei - m_itemHei - 10 * m_scale);
     panel->setPosition(static_cast<float>(cut(m_wid - panelW + m_itemHei / 2.0)), static_cast<float>(panelY));
     m_soundPanel = add(std::move(panel));
@@ -363,11 +383,21 @@ void MainMenu::build() {
                         static_cast<float>(panelY - 15 * m_scale - side));
     m_followUs = add(std::move(follow));
     if (m_followUs) slideIn(m_followUs, 20, 0, 1.1);
+
+    // The entries and the sound switches fade in from half a second on: the
+    // page's first frame shows none of them, so what this run has not drawn
+    // yet of them is drawn in the frame after it.
+    m_drawLaterListener = addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) {
+        removeEventListener(m_drawLaterListener);
+        m_drawLaterListener = 0;
+        for (MainMenuButton* e : m_entries) e->drawFaces();
+        if (m_soundPanel) m_soundPanel->draw();
+    });
 }
 
 void MainMenu::addEntry(MainMenuItem item) {
     const double rowHeight = item.hei;
-    auto button = std::make_unique<MainMenuButton>(item);
+    auto button = std::make_unique<MainMenuButton>(item, false);
     MainMenuButton* entry = button.get();
     entry->setPosition(static_cast<float>(m_margin), static_cast<float>(m_menuYOffset));
     if (!add(std::move(button))) return;

@@ -38,8 +38,13 @@ struct MainMenuItem {
 
 class MainMenuButton final : public rt::Sprite {
 public:
-    explicit MainMenuButton(const MainMenuItem& menuItemObj);
+    // The faces are drawn now unless `drawFaces` is false; then the entry
+    // shows the faces this run drew before, or none until drawFaces().
+    explicit MainMenuButton(const MainMenuItem& menuItemObj, bool drawFaces = true);
     ~MainMenuButton() override;
+    // Draws the faces this run has not drawn yet and shows them.
+    void drawFaces();
+    bool hasFaces() const;
     std::string qualifiedClassName() const override { return "hidden_objects.screens.MainMenuButton"; }
 
     const std::string& id() const { return m_id; }
@@ -63,6 +68,7 @@ public:
 private:
     void onTriggered();
 
+    MainMenuItem m_item;
     std::string m_id;
     std::function<void(const std::string&)> m_onSelected;
     ButtonControl* m_btn = nullptr;
@@ -108,8 +114,11 @@ private:
 // half-transparent pill whose right end is cut square.
 class SoundPanel final : public rt::Sprite {
 public:
-    SoundPanel(int wid, int hei);
+    // Its pill and switches are drawn now unless `drawNow` is false; then
+    // by draw().
+    SoundPanel(int wid, int hei, bool drawNow = true);
     ~SoundPanel() override;
+    void draw();
     std::string qualifiedClassName() const override { return "hidden_objects.screens.SoundPanel"; }
 
     // The drawn width: the pill is cut to wid - hei / 2.
@@ -118,6 +127,8 @@ public:
     SoundButton* musicToggle() const { return m_music; }
 
 private:
+    int m_wid = 0;
+    int m_hei = 0;
     int m_width = 0;
     SoundButton* m_sfx = nullptr;
     SoundButton* m_music = nullptr;
@@ -170,6 +181,7 @@ private:
     bool m_lotteryAvailable = false;
     bool m_built = false;
     std::vector<MainMenuButton*> m_entries;
+    rt::ListenerId m_drawLaterListener = 0;
     std::vector<int> m_rowTops;
     SoundPanel* m_soundPanel = nullptr;
     FacebookButton* m_followUs = nullptr;

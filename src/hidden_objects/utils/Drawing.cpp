@@ -2,6 +2,7 @@
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/utils/NumberUtils.hpp"
+#include "runtime/AssetManager.hpp"
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Image.hpp"
@@ -15,6 +16,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <variant>
@@ -114,8 +116,17 @@ rt::Canvas panelWithShadow(int w, int h, int pad) {
 
 PicturePtr toPicture(SDL_Surface* owned) { return makePicture(owned); }
 
-PicturePtr embeddedPicture(const std::string& name) {
+namespace {
+std::map<std::string, PicturePtr>& embeddedPictures() {
     static std::map<std::string, PicturePtr> cache;
+    return cache;
+}
+}  // namespace
+
+void forgetEmbeddedPictures() { embeddedPictures().clear(); }
+
+PicturePtr embeddedPicture(const std::string& name) {
+    auto& cache = embeddedPictures();
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
     PicturePtr picture;
@@ -123,6 +134,12 @@ PicturePtr embeddedPicture(const std::string& name) {
     std::string problem;
     for (const char* ext : {".png", ".jpg"}) {
         const std::string path = dir + "/ui/" + name + ext;
+        // Decoded already, with the assets, when the loader kept its pixels.
+        if (Engine::inst && Engine::inst->assets)
+            if (rt::SurfacePtr kept = Engine::inst->assets->takePixels(path)) {
+                picture = makePicture(kept.release());
+                break;
+            }
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
         std::string why;
@@ -161,13 +178,85 @@ PicturePtr composeBackground(const PicturePtr& base, int w, int h, const Picture
                              menuTexture);
 }
 
+namespace {
+// Whether the veil is a gradient one pixel wide and `h` tall: every pixel of
+// a row then takes the colour of that row, so it is blended row by row
+// without a stretched copy.
+bool isRowVeil(const SDL_Surface* veil, int h) {
+    return veil->w == 1 && veil->h == h && veil->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// One row of `from` with the veil's pixel `v` blended over it into `to`: the
+// blend argb::blendPixel makes, from tables of the row's one alpha.
+void veilRow(const Uint32* from, Uint32* to, int n, Uint32 v) {
+    const Uint32 a = 2 * (v >> 24);
+    if (a == 0) {
+        if (to != from) std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(Uint32));
+        return;
+    }
+    if (a >= 510) {
+        std::fill(to, to + n, v | 0xFF000000u);
+        return;
+    }
+    std::array<Uint32, 256> r{}, g{}, b{};
+    const Uint32 na = 510 - a;
+    for (Uint32 d = 0; d < 256; ++d) {
+        r[d] = ((((v >> 16) & 0xFF) * a + d * na + 255) / 510) << 16;
+        g[d] = ((((v >> 8) & 0xFF) * a + d * na + 255) / 510) << 8;
+        b[d] = ((v & 0xFF) * a + d * na + 255) / 510;
+    }
+    for (int x = 0; x < n; ++x) {
+        const Uint32 d = from[x];
+        if ((d >> 24) != 255) {
+            Uint32 mixed = d;
+            rt::argb::blendPixel(mixed, v, a);
+            to[x] = mixed;
+            continue;
+        }
+        to[x] = 0xFF000000u | r[(d >> 16) & 0xFF] | g[(d >> 8) & 0xFF] | b[d & 0xFF];
+    }
+}
+
+// The veil stretched over the whole canvas.
+void drawVeil(rt::Canvas& canvas, const SDL_Surface* veil) {
+    SDL_Surface* to = canvas.surface();
+    if (!isRowVeil(veil, to->h)) {
+        drawScaled(canvas, veil, 0, 0, to->w, to->h);
+        return;
+    }
+    for (int y = 0; y < to->h; ++y) {
+        Uint32* row = rt::argb::row(to, y);
+        veilRow(row, row, to->w, rt::argb::row(veil, y)[0]);
+    }
+}
+}  // namespace
+
 PicturePtr scaledBackdrop(const PicturePtr& base, int w, int h, const PicturePtr& veil) {
     w = std::max(1, w);
     h = std::max(1, h);
     rt::Canvas canvas(w, h);
     canvas.clear(0x000000, 1);
     drawScaled(canvas, base.get(), 0, 0, w, h);
-    if (veil) drawScaled(canvas, veil.get(), 0, 0, w, h);
+    if (veil) drawVeil(canvas, veil.get());
+    return makePicture(canvas.release().release());
+}
+
+PicturePtr veiledBackdrop(const PicturePtr& plainBackdrop, const PicturePtr& veil) {
+    if (!plainBackdrop) return nullptr;
+    const SDL_Surface* plain = plainBackdrop.get();
+    if (veil && plain->format->format == SDL_PIXELFORMAT_ARGB8888 && isRowVeil(veil.get(), plain->h)) {
+        // Straight from the plain backdrop's rows into the new picture.
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, plain->w, plain->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!out) return nullptr;
+        SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
+        for (int y = 0; y < plain->h; ++y)
+            veilRow(rt::argb::row(plain, y), rt::argb::row(out, y), plain->w, rt::argb::row(veil.get(), y)[0]);
+        return makePicture(out);
+    }
+    rt::SurfacePtr copy = rt::toArgb(plain);
+    if (!copy) return nullptr;
+    rt::Canvas canvas(std::move(copy));
+    if (veil) drawVeil(canvas, veil.get());
     return makePicture(canvas.release().release());
 }
 

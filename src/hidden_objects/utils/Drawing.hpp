@@ -20,6 +20,9 @@ PicturePtr toPicture(struct SDL_Surface* owned);
 // A picture packaged in the "ui" folder of the install directory, by name
 // without extension, kept for the run. Null (logged once) when missing.
 PicturePtr embeddedPicture(const std::string& name);
+// Drops the pictures embeddedPicture keeps, so the next call reads them
+// again (a fresh start of the module, in tests and benchmarks).
+void forgetEmbeddedPictures();
 
 // Uploads a picture through the engine's renderer (null without one).
 rt::TexturePtr textureFromPicture(const PicturePtr& picture);
@@ -35,6 +38,10 @@ PicturePtr composeBackground(const PicturePtr& base, int w, int h, const Picture
 // stretched to w x h and the veil stretched over it when there is one.
 // Opaque.
 PicturePtr scaledBackdrop(const PicturePtr& base, int w, int h, const PicturePtr& veil);
+// A backdrop made without a veil, with the veil stretched over it: the same
+// picture as scaledBackdrop with that veil, without scaling the start-up
+// picture again.
+PicturePtr veiledBackdrop(const PicturePtr& plainBackdrop, const PicturePtr& veil);
 // composeBackground over a backdrop made before (the same picture as
 // composing from the start-up picture and veil it was made from).
 PicturePtr composeBackground(const PicturePtr& backdrop, int menuYpos, int menuHeight, int margin,

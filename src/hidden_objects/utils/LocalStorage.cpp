@@ -228,6 +228,25 @@ void LocalStorage::open(const std::string& name) {
 
 void LocalStorage::store(const char* key, nlohmann::json value) {
     m_file->data()[key] = std::move(value);
+    m_deferred = false;
+    m_lastFlushOk = m_file->flush();
+}
+
+void LocalStorage::cacheDefaultLevelsPlayed(int value) {
+    levelsPlayed = value;
+    m_file->data()["levelsPlayed"] = value;
+    m_deferred = true;
+}
+
+void LocalStorage::cacheDefaultLevelsUnlocked(int value) {
+    levelsUnlocked = value;
+    m_file->data()["levelsUnlocked"] = value;
+    m_deferred = true;
+}
+
+void LocalStorage::writeDeferred() {
+    if (!m_deferred) return;
+    m_deferred = false;
     m_lastFlushOk = m_file->flush();
 }
 
@@ -316,6 +335,7 @@ void LocalStorage::resetSavedData() {
     loterryTime = -1;
     loterryAvailDate.reset();
     numSpins = 3;
+    m_deferred = false;
     m_lastFlushOk = m_file->flush();
 }
 

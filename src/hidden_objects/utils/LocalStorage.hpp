@@ -1,7 +1,8 @@
 #pragma once
 // The game's save store: one JSON file per named store in the user's data
 // folder, mirrored in public fields and written through (every change is on
-// disk, atomically, before the call that made it returns).
+// disk, atomically, before the call that made it returns; only defaults a
+// start derives again may wait for the next write).
 
 #include "hidden_objects/Root.hpp"
 #include "runtime/SharedObjectFile.hpp"
@@ -65,6 +66,14 @@ public:
     void cacheMusicSwitch(bool val);
     void cacheLevelsPlayed(int levelsPlayed);
     void cacheLevelsUnlocked(int levelsUnlocked);
+    // The level counts a start derives from the configuration when none are
+    // stored. A later start derives the same again, so they are not written
+    // through: they go to disk with the next write, or writeDeferred().
+    void cacheDefaultLevelsPlayed(int levelsPlayed);
+    void cacheDefaultLevelsUnlocked(int levelsUnlocked);
+    // Writes what the calls above left in memory only (nothing if nothing).
+    void writeDeferred();
+    bool hasDeferredWrite() const { return m_deferred; }
     void cacheNumTokens(int val);
     void cacheNumSpins(int val);
     void turnOffPinchHint();
@@ -109,6 +118,7 @@ private:
 
     std::unique_ptr<SharedObjectFile> m_file;
     bool m_lastFlushOk = true;
+    bool m_deferred = false;
 };
 
 }  // namespace ho

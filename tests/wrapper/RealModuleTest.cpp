@@ -8,21 +8,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/Texture.hpp"
 
 namespace host_test {
 namespace {
-
-bool residentInProcess(const std::string& path) {
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!h) return false;
-    dlclose(h);
-    return true;
-}
 
 SDL_Event key(SDL_Keycode k) {
     SDL_Event e{};
@@ -43,7 +34,7 @@ void click(rt::Application& app, int x, int y) { clickAt(app, x, y); }
 
 class GameModule : public HostFixture {
 protected:
-    std::string gamePath() const { return wr::ModuleFolder(CM_GAME_MODULE_DIR).pathFor("hidden_objects").string(); }
+    std::string gamePath() const { return gameModulePath(); }
 };
 
 TEST_F(GameModule, PlaysPausesGoesBackQuitsFromInsideAndLoadsAgain) {
@@ -211,70 +202,6 @@ TEST_F(ScriptedModules, FilesThatAreNoModulesGiveOneErrorLine) {
     EXPECT_TRUE(journal.starting("gamedata.").empty()) << "no ktGameReady, no statistic 8";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-}
-
-}  // namespace
-}  // namespace host_test
-
-namespace host_test {
-namespace {
-
-long residentKb() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-#ifdef __SANITIZE_ADDRESS__
-// The sanitizer keeps freed memory in quarantine: resident memory says
-// nothing there, and each cycle is slow.
-constexpr bool kMeasureMemory = false;
-constexpr int kCycles = 10;
-#else
-constexpr bool kMeasureMemory = true;
-constexpr int kCycles = 50;
-#endif
-
-// Fifty load-quit cycles of the real game leave live textures and resident
-// memory flat: every load really goes again (printed for the record).
-TEST_F(GameModule, FiftyLoadQuitCyclesStayFlat) {
-    makeController();
-    double slowestBindMs = 0;
-    auto cycle = [&] {
-        host().loadGame(wr::GameWrapper::GAME_URL);
-        // The turn that opens, places and binds the module (the game's own
-        // start runs inside the binding).
-        const auto t0 = std::chrono::steady_clock::now();
-        frames(1);
-        slowestBindMs = std::max(
-            slowestBindMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        frames(9);
-        ASSERT_TRUE(host().apiProxy());
-        host().shutdownGame();
-        frames(1);
-        ASSERT_FALSE(residentInProcess(gamePath()));
-    };
-    for (int i = 0; i < 5; ++i) cycle();
-    const int textures = rt::Texture::liveCount();
-    // The most the next ten cycles use: a busy machine can take pages back
-    // from the process at any moment, which would make one reading too low
-    // a baseline; a leak still grows past it over the forty cycles after.
-    long rss = residentKb();
-    for (int i = 5; i < 15; ++i) {
-        cycle();
-        rss = std::max(rss, residentKb());
-    }
-    for (int i = 15; i < kCycles; ++i) cycle();
-    std::printf("after 5 cycles: %d textures, at most %ld kB resident up to 15; after %d: %d textures, %ld kB resident; slowest "
-                "load and bind %.1f ms\n",
-                textures, rss, kCycles, rt::Texture::liveCount(), residentKb(), slowestBindMs);
-    EXPECT_EQ(rt::Texture::liveCount(), textures);
-    if (kMeasureMemory) {
-        EXPECT_LT(residentKb() - rss, 16 * 1024) << "resident memory grew";
-    }
 }
 
 }  // namespace

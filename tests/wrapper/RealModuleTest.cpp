@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 
 namespace host_test {
@@ -76,6 +77,62 @@ TEST_F(GameModule, PlaysPausesGoesBackQuitsFromInsideAndLoadsAgain) {
     EXPECT_TRUE(host().apiProxy());
     EXPECT_EQ(journal.starting("gamedata.comboGameLoaded(air.").size(), 2u);
     frames(30);
+}
+
+// Hosted, the game lays itself out for the area the host gives it, its
+// authored 480 x 800, whatever the screen: its pages fill exactly that area
+// of the loader (which the host centres on the screen or stretches to it),
+// and its menu's buttons sit at the same places of it, at the same scale.
+// Where they are comes from the game's own tap-target report.
+TEST_F(GameModule, LaysItselfOutForItsAuthoredAreaOnAnyScreen) {
+    ::setenv("CM_REPORT_TAP_TARGETS", "1", 1);
+    std::string report;
+    rt::ScopedLogSink sink([&](const std::string& line) {
+        const auto at = line.find("[tap-targets] ");
+        if (at != std::string::npos) report = line.substr(at + 14);
+    });
+    // The Play button's centre in the game's own area, and its row's height
+    // there (from the next button down).
+    const auto menuInGameArea = [&]() -> std::pair<rt::Point, float> {
+        const rt::DisplayObject* loader = host().gameLoader();
+        const auto place = [&](const std::string& name) {
+            const auto at = report.find(name + "@");
+            if (at == std::string::npos) return rt::Point{-1, -1};
+            const float x = std::stof(report.substr(at + name.size() + 1));
+            const float y = std::stof(report.substr(report.find(',', at) + 1));
+            return rt::Point{(x - loader->x()) / loader->scaleX(), (y - loader->y()) / loader->scaleY()};
+        };
+        const rt::Point play = place("play"), next = place("lanternfold");
+        return {play, next.y - play.y};
+    };
+    std::optional<std::pair<rt::Point, float>> own;
+    for (const auto& [w, h] : {std::pair{480, 800}, std::pair{1024, 600}, std::pair{600, 1024}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        app->stage().setStageSize(w, h);
+        report.clear();
+        makeController().start();
+        frames(240);
+        ASSERT_TRUE(host().apiProxy());
+        const rt::DisplayObject* loader = host().gameLoader();
+        const rt::Rectangle drawn = loader->getBounds(loader);
+        EXPECT_NEAR(drawn.x, 0, 1);
+        EXPECT_NEAR(drawn.y, 0, 1);
+        EXPECT_NEAR(drawn.width, 480, 1);
+        EXPECT_NEAR(drawn.height, 800, 1);
+        const auto menu = menuInGameArea();
+        ASSERT_GE(menu.first.x, 0) << "no Play button in " << report;
+        if (!own) {
+            own = menu;
+        } else {
+            EXPECT_NEAR(menu.first.x, own->first.x, 2);
+            EXPECT_NEAR(menu.first.y, own->first.y, 2);
+            EXPECT_NEAR(menu.second, own->second, 2) << "the menu's rows at another scale";
+        }
+        host().shutdownGame();
+        frames(1);
+        controller.reset();
+    }
+    ::unsetenv("CM_REPORT_TAP_TARGETS");
 }
 
 // The scripted module's record of what it saw, read through its own class.

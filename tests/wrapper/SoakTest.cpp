@@ -56,40 +56,53 @@ long readResidentKb() {
     return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-int openFds() {
+// The open file descriptors, and of them those on font files: the text
+// renderer keeps each face and size it has opened for the run (a bounded
+// cache that grows whenever a page first shows a new size, in whichever
+// cycle a random choice first shows it).
+std::pair<int, int> openFds() {
     std::error_code ec;
-    int n = 0;
+    int all = 0, fonts = 0;
     for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-        ++n;
-    return n;
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        ++all;
+        std::error_code linkError;
+        const std::string target = std::filesystem::read_symlink(it->path(), linkError).string();
+        if (target.find("/fonts/") != std::string::npos) ++fonts;
+    }
+    return {all, fonts};
 }
 
 struct Figures {
     int textures = 0;
     long residentKb = 0;
-    int fds = 0;
+    int fds = 0;  // without the font files
+    int fontFiles = 0;
     std::size_t curlHandles = 0;
 
     static Figures now() {
-        return {rt::Texture::liveCount(), readResidentKb(), openFds(), wr::HttpClient::liveCurlHandles()};
+        const auto [fds, fonts] = openFds();
+        return {rt::Texture::liveCount(), readResidentKb(), fds - fonts, fonts, wr::HttpClient::liveCurlHandles()};
     }
 };
 
 void printRow(const std::string& run, const std::string& step, const Figures& f, const std::string& extra = {}) {
-    std::printf("soak: %-9s %-12s textures %4d  resident %7ld kB  fds %3d  curl handles %2zu%s%s\n", run.c_str(),
-                step.c_str(), f.textures, f.residentKb, f.fds, f.curlHandles, extra.empty() ? "" : "  ",
-                extra.c_str());
+    std::printf("soak: %-9s %-12s textures %4d  resident %7ld kB  fds %3d (+%2d font files)  curl handles %2zu%s%s\n",
+                run.c_str(), step.c_str(), f.textures, f.residentKb, f.fds, f.fontFiles, f.curlHandles,
+                extra.empty() ? "" : "  ", extra.c_str());
     std::fflush(stdout);
 }
 
 // The band every later figure must stay in: the most of the readings taken
 // after the warm-up (a busy machine can take pages back from the process at
 // any moment, which would make one reading too low a baseline; a leak still
-// grows past it over the runs after).
+// grows past it over the runs after). A reading at which the font cache has
+// grown widens the band instead: the faces it opened account for the step.
 struct Band {
     Figures most;
+    bool fontCacheGrew(const Figures& f) const { return f.fontFiles > most.fontFiles; }
     void widen(const Figures& f) {
+        most.fontFiles = std::max(most.fontFiles, f.fontFiles);
         most.textures = std::max(most.textures, f.textures);
         most.residentKb = std::max(most.residentKb, f.residentKb);
         most.fds = std::max(most.fds, f.fds);
@@ -224,7 +237,7 @@ TEST_F(SoakTest, FiftyLoadQuitCyclesStayFlat) {
             const Figures f = Figures::now();
             printRow(std::string("load-quit ") + mode.name, "cycle " + std::to_string(i), f);
             if (i <= kWarmUp) continue;
-            if (i <= kWarmUp + kBaseline || kCycles <= kWarmUp + kBaseline)
+            if (i <= kWarmUp + kBaseline || kCycles <= kWarmUp + kBaseline || band.fontCacheGrew(f))
                 band.widen(f);
             else
                 band.expectWithin(f, "cycle " + std::to_string(i), 16 * 1024);
@@ -270,7 +283,7 @@ TEST_F(SoakTest, AnHourOfPlayWithAdvertsOverlaysAndStatisticsStaysInItsBand) {
         const std::string requests = std::to_string(server.seen().size() - seenAtStart) + " requests served";
         printRow("hour", "minute " + std::to_string(minute), f, requests);
         if (row <= kWarmUpRows) continue;
-        if (row <= kWarmUpRows + kBaselineRows)
+        if (row <= kWarmUpRows + kBaselineRows || band.fontCacheGrew(f))
             band.widen(f);
         else
             band.expectWithin(f, "minute " + std::to_string(minute), 16 * 1024);

@@ -6,6 +6,8 @@
 //                alternating blocks of frames, so that load from other
 //                processes hits both alike (and a frame of each is compared,
 //                to be sure both show that level);
+//   start        from creating the wrapper's root to its splash's first
+//                drawn frame;
 //   load + bind  from asking the host for the game (the splash skipped) to
 //                the module's bridge being bound, the game's own start
 //                included;
@@ -42,9 +44,14 @@
 #include "wrapper/shell/AppController.hpp"
 #include "wrapper/shell/GameModuleLibrary.hpp"
 #include "wrapper/shell/GameWrapper.hpp"
+#include "wrapper/shell/DesktopStartupServices.hpp"
+#include "wrapper/shell/KTGameWrapper.hpp"
+#include "wrapper/shell/RewardStartup.hpp"
+#include "wrapper/promo/OverlayManager.hpp"
 
 #include <SDL.h>
 #include <httplib.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,9 +63,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -466,6 +475,75 @@ void measureStatisticsInFlight(int rounds, int framesPerBlock) {
 
 }  // namespace
 
+// From creating the wrapper's root (its whole start-up from the player's
+// descriptor: settings, services, ad managers, the controller) to the end of
+// the first frame that draws the splash. Frames run as fast as they go on
+// the virtual clock, so the start-up's own delays (the delayed start-up)
+// cost only the frames they take; the virtual time is printed beside it.
+void measureStartToSplash(int runs) {
+    std::ifstream file(std::string(CM_CONTENT_DIR) + "/wrapper/application.xml");
+    std::stringstream descriptor;
+    descriptor << file.rdbuf();
+    std::vector<double> wall, cpu;
+    double virtualMs = 0;
+    // The start-up's device log goes to standard error; the table stays
+    // readable without it.
+    std::fflush(stderr);
+    const int savedErr = ::dup(STDERR_FILENO);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    if (devNull >= 0) ::dup2(devNull, STDERR_FILENO);
+    const auto restoreErr = [&] {
+        std::fflush(stderr);
+        if (savedErr >= 0) ::dup2(savedErr, STDERR_FILENO);
+        if (savedErr >= 0) ::close(savedErr);
+        if (devNull >= 0) ::close(devNull);
+    };
+    for (int i = 0; i < runs; ++i) {
+        rt::ApplicationOptions options;
+        options.backend = rt::ApplicationOptions::Backend::Software;
+        options.width = kWidth;
+        options.height = kHeight;
+        auto app = std::make_unique<rt::Application>(options);
+        auto services =
+            std::make_shared<wr::DesktopStartupServices>(*app, wr::DesktopPaths{CM_CONTENT_DIR, CM_GAME_MODULE_DIR});
+        wr::WrapperEnvironment wenv;
+        wenv.descriptorText = descriptor.str();
+        wenv.installDir = CM_CONTENT_DIR;
+        wenv.clock = &app->timers();
+        wenv.services = services;
+        wenv.trace = [](const std::string&) {};
+        const double t0 = nowMs(), c0 = cpuMs(), v0 = app->timers().now();
+        app->stage().add(std::make_unique<wr::KTGameWrapper>(std::move(wenv)));
+        const auto splashUp = [] {
+            const auto& c = wr::KTGameWrapper::appController;
+            return c && c->gameWrapper && c->gameWrapper->splashPicture() && c->gameWrapper->splashPicture()->stage();
+        };
+        bool shown = false;
+        while (!shown && nowMs() - t0 < 20000) {
+            wr::pumpPlatform();
+            shown = splashUp();
+            app->advance(kFrameMs);
+        }
+        if (!shown) {
+            restoreErr();
+            std::printf("  the splash never showed\n");
+            g_missed = true;
+            return;
+        }
+        wall.push_back(nowMs() - t0);
+        cpu.push_back(cpuMs() - c0);
+        virtualMs = app->timers().now() - v0;
+        app->stage().removeChildren();
+        wr::HttpClient::instance().cancelAll();
+        services.reset();
+        wr::resetRewardAdapters();
+        wr::OverlayManager::reset();
+    }
+    restoreErr();
+    std::printf("  start to splash       first %6.1f ms   median %6.1f ms (cpu %5.1f)   (%.0f ms of virtual time)\n",
+                wall.front(), median(wall), median(cpu), virtualMs);
+}
+
 int main(int argc, char** argv) {
     bool check = false;
     bool cycles = true;
@@ -483,10 +561,14 @@ int main(int argc, char** argv) {
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     rt::setLogSink([](const std::string&) {});
+    // The start-up's services ask the real servers' addresses: a bench
+    // reaches nothing past this machine.
+    wr::HttpClient::setLoopbackOnly(true);
     std::printf("wrapper timings (software renderer, %dx%d; medians)\n", kWidth, kHeight);
     const double t0 = nowMs();
     measureLevelFrame(rounds, framesPerBlock, saveFramesTo);
     const double t1 = nowMs();
+    if (cycles) measureStartToSplash(3);
     if (cycles) measureCycles();
     const double t2 = nowMs();
     if (cycles) measureStatisticsInFlight(rounds, framesPerBlock);

@@ -28,6 +28,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace ho {
 
@@ -248,10 +249,15 @@ void Engine::onAddedToStage() {
     loadStartupPicture();
 }
 
+std::pair<int, int> Engine::viewSize() const {
+    if (gameInsideKTWrapper || !nativeStage) return {AUTHORED_WIDTH, AUTHORED_HEIGHT};
+    return {nativeStage->stageWidth(), nativeStage->stageHeight()};
+}
+
 void Engine::measure() {
     if (nativeStage) nativeStage->setBackgroundColor(0x000000);
-    int physW = nativeStage ? nativeStage->stageWidth() : 480;
-    int physH = nativeStage ? nativeStage->stageHeight() : 800;
+    int physW = nativeStage ? nativeStage->stageWidth() : AUTHORED_WIDTH;
+    int physH = nativeStage ? nativeStage->stageHeight() : AUTHORED_HEIGHT;
     if (!onDesktop && env().screenWidth > 0 && env().screenHeight > 0) {
         physW = env().screenWidth;
         physH = env().screenHeight;
@@ -264,6 +270,9 @@ void Engine::measure() {
 
     wid = physW;
     hei = physH;
+    // Hosted, the host's screen is not the game's: the host gives it its
+    // authored area and does the scaling to the screen itself.
+    if (gameInsideKTWrapper) std::tie(wid, hei) = viewSize();
     if (gameInsideConfigurator) {
         wid = 640, hei = 960;
         if (nativeStage) nativeStage->setBackgroundColor(0xFFFFFF);
@@ -330,8 +339,7 @@ void Engine::onStartupPictureLoaded(SDL_Surface* picture) {
     }
     if (onDesktop && !gameInsideConfigurator && !gameInsideTester && nativeStage) {
         // A desktop window may have been resized meanwhile; the scale stays.
-        wid = nativeStage->stageWidth();
-        hei = nativeStage->stageHeight();
+        std::tie(wid, hei) = viewSize();
     }
     if (m_logo) {
         m_classic->removeChild(m_logo);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace rt {
 class AssetManager;
@@ -64,6 +65,12 @@ public:
     static inline bool SHOW_SCORE_BUTTON = true;
     static inline bool VIDEO_AWARDS_ON = false;
     static inline std::string levelUnlockMode;  // "locked", "unlocked" or unset
+
+    // The stage the game is authored for. A host lays the module out as
+    // this area (centred on its screen, or stretched to it), so hosted the
+    // game measures itself by it, not by the host's screen.
+    static constexpr int AUTHORED_WIDTH = 480;
+    static constexpr int AUTHORED_HEIGHT = 800;
 
     static void setEnvironment(Environment env);
     static const Environment& environment();
@@ -122,6 +129,10 @@ public:
     bool gameInsideConfigurator = false;
     bool gameInsideTester = false;
     int viewportY = 0;
+
+    // The size of the area the game draws in: the stage's, or hosted by
+    // the wrapper the authored stage's (see AUTHORED_WIDTH).
+    std::pair<int, int> viewSize() const;
 
     // The start-up picture's name for a platform and viewport (part of the
     // measuring; public for tests).

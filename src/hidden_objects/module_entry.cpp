@@ -121,7 +121,8 @@ dararevir::ClassHandle* findClass(const char* name) noexcept {
     }
 }
 
-const CmModuleEntry kEntry{CM_MODULE_ABI_VERSION, "copper_moths", 480, 800, 60.0, &createRoot, &destroyRoot,
+const CmModuleEntry kEntry{CM_MODULE_ABI_VERSION, "copper_moths", ho::Engine::AUTHORED_WIDTH,
+                           ho::Engine::AUTHORED_HEIGHT, 60.0, &createRoot, &destroyRoot,
                            &findClass};
 
 }  // namespace

@@ -319,6 +319,22 @@ private:
     Display* m_display;
 };
 
+// A packaged picture's own colours, for comparing with the window.
+RegionStats pictureStats(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return {};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    Frame f;
+    f.width = s->w;
+    f.height = s->h;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            f.rgb.push_back(static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFFu);
+    SDL_FreeSurface(s);
+    return stats(f, 0, 0, f.width, f.height);
+}
+
 class WrapperInX : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -364,7 +380,42 @@ protected:
         }
         return *f;
     }
+    // With CM_E2E_FRAMES naming a folder, the frame is kept there as a PNG
+    // picture, for a person to look at.
+    void keepFrame(const Frame& f, const std::string& name) {
+        const char* folder = std::getenv("CM_E2E_FRAMES");
+        if (!folder || !*folder || f.width == 0) return;
+        std::vector<std::uint32_t> pixels(f.rgb);
+        for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), f.width, f.height, 32, f.width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return;
+        IMG_SavePNG(s, (fs::path(folder) / (name + ".png")).c_str());
+        SDL_FreeSurface(s);
+    }
+    // The developer's console (600 x 600 px at the top left, opaque, over
+    // the game) takes the taps that land on it: each trims its text and the
+    // last hides it. It is cleared so, as a developer would, before a tap
+    // meant for what lies under it; any new debug line shows it again.
+    static constexpr int kConsoleSize = 600;
+    bool consoleShows() {
+        // Left of the centred messages and below the rewards button: the
+        // console's white, or the black stage beside the game.
+        const RegionStats s = stats(capture(), 0, 120, 230, 480);
+        return s.r + s.g + s.b > 3 * 150;
+    }
+    void clearConsole() {
+        for (int i = 0; i < 300 && consoleShows(); ++i) {
+            press(20, kConsoleSize - 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        EXPECT_FALSE(consoleShows()) << "the debug console stays";
+    }
     void tap(int px, int py) {
+        if (px < kConsoleSize && py < kConsoleSize) clearConsole();
+        press(px, py);
+    }
+    void press(int px, int py) {
         x.raise(m_window);
         EXPECT_EQ(run({"xdotool", "mousemove", "--window", std::to_string(m_window), std::to_string(px),
                        std::to_string(py), "click", "1"}),
@@ -395,7 +446,7 @@ protected:
     // by its cross and is gone from the frame.
     void closeNotifyPanel() {
         const auto shade = [&] {
-            const RegionStats s = stats(capture(), kWidth - 440, 90, 120, 30);
+            const RegionStats s = stats(capture(), kWidth - 400, 90, 120, 30);
             return s.r + s.g + s.b;
         };
         const double before = shade();
@@ -421,28 +472,96 @@ protected:
         return false;
     }
 
+    // The level, played as a player plays it: the help over the scene is
+    // closed by its cross, then each object still to find is tapped where
+    // the game reports it, until the level ends. The host hears the score
+    // (the desktop shows it as a test message) and the result page shows,
+    // with the house advert the page asks for and the full-screen advert
+    // (a test message too) over it.
+    void playLevelToItsResult() {
+        const std::size_t start = wrapper->lines().size();
+        std::string last;
+        int taps = 0;
+        for (int step = 0; step < 80 && !wrapper->find("Game complete 1", start); ++step) {
+            const auto report = wrapper->settledTapTargets();
+            ASSERT_TRUE(report);
+            const auto t = parseTargets(*report);
+            std::optional<Target> next = targetNamed(t, "close_glyph");
+            for (const Target& c : t)
+                if (!next && c.name.rfind("find:", 0) == 0) next = c;
+            if (!next) break;
+            if (step == 1) keepFrame(capture(), "level");
+            tap(next->x, next->y);
+            ++taps;
+            last = *report;
+            // The report changes as the help goes or the object is found.
+            const auto end = Clock::now() + kStepLimit;
+            while (wrapper->settledTapTargets() == report && !wrapper->find("Game complete 1", start) &&
+                   Clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(wrapper->waitFor("Game complete 1", start)) << "the level did not end won after " << taps
+                                                                << " taps; last report " << last;
+
+        // The result page: its buttons reported, and drawn where reported.
+        std::optional<Target> nextLevel, mainMenu;
+        const auto end = Clock::now() + kStepLimit;
+        while ((!nextLevel || !mainMenu) && Clock::now() < end) {
+            const auto report = wrapper->settledTapTargets();
+            ASSERT_TRUE(report);
+            const auto t = parseTargets(*report);
+            nextLevel = targetNamed(t, "Next Level");
+            mainMenu = targetNamed(t, "Main Menu");
+            if (!nextLevel || !mainMenu) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        ASSERT_TRUE(nextLevel && mainMenu) << "no result page";
+        // The score's message and the full-screen advert's come over the
+        // page (one message panel, refilled); it closes by its OK.
+        ASSERT_TRUE(wrapper->waitFor("[DEBUG]show advertisement:level_end", start)) << "no full-screen advert";
+        closeTestMessage();
+        // The house advert the result page asks the host for: offline, one
+        // of the packaged pictures (300 x 250), where the page asked for it
+        // (x 150 of the game, y 250 of the screen; the game sits at 0, 0).
+        ASSERT_TRUE(wrapper->waitFor("[DEBUG]Loading Ad InGameAd:", start)) << "no house advert";
+        clearConsole();
+        {
+            double nearest = 1e9;
+            RegionStats shown;
+            const auto end = Clock::now() + kStepLimit;
+            while (nearest >= 12 && Clock::now() < end) {
+                shown = stats(capture(), 150, 250, 300, 250);
+                for (const char* name : {"advert_attictales", "advert_clockworkcellar", "advert_lanternhunt"})
+                    nearest = std::min(nearest, colourDistance(shown, pictureStats(std::string(CM_CONTENT_DIR) +
+                                                                                   "/wrapper/ads/" + name + ".png")));
+                if (nearest >= 12) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            EXPECT_LT(nearest, 12) << "no packaged advert in the frame: " << shown.r << "," << shown.g << ","
+                                   << shown.b;
+        }
+        // The first result shows how coins work, over the page, until its
+        // cross closes it.
+        if (const auto report = wrapper->settledTapTargets()) {
+            if (auto cross = targetNamed(parseTargets(*report), "close_glyph")) {
+                tap(cross->x, cross->y);
+                const auto end = Clock::now() + kStepLimit;
+                while (wrapper->settledTapTargets() == report && Clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        clearConsole();
+        const Frame f = capture();
+        keepFrame(f, "result");
+        for (const Target& button : {*nextLevel, *mainMenu}) {
+            const RegionStats drawn = stats(f, button.x - 60, button.y - 15, 120, 30);
+            EXPECT_GT(drawn.spread, 15) << button.name << " not drawn at " << button.x << "," << button.y;
+        }
+    }
+
     XServer x;
     fs::path home;
     std::unique_ptr<WrapperProcess> wrapper;
     Window m_window = 0;
 };
-
-// The splash picture's own colours, for comparing with the window.
-RegionStats splashPictureStats() {
-    const std::string file = std::string(CM_CONTENT_DIR) + "/wrapper/ktSplashAnim.png";
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return {};
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    Frame f;
-    f.width = s->w;
-    f.height = s->h;
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            f.rgb.push_back(static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFFu);
-    SDL_FreeSurface(s);
-    return stats(f, 0, 0, f.width, f.height);
-}
 
 TEST_F(WrapperInX, StartsShowsItsPagesAndStartsALevelByTaps) {
     m_window = window();
@@ -452,7 +571,7 @@ TEST_F(WrapperInX, StartsShowsItsPagesAndStartsALevelByTaps) {
     // until the splash's time is over.
     const auto loading = wrapper->waitFor("[DEBUG]Loading game:hidden_objects", 0, kStartLimit);
     ASSERT_TRUE(loading) << "the host never asked for the game";
-    const RegionStats picture = splashPictureStats();
+    const RegionStats picture = pictureStats(std::string(CM_CONTENT_DIR) + "/wrapper/ktSplashAnim.png");
     bool splashSeen = false;
     RegionStats middle, corner;
     while (!splashSeen) {
@@ -498,9 +617,11 @@ TEST_F(WrapperInX, StartsShowsItsPagesAndStartsALevelByTaps) {
     {
         // The menu's buttons are drawn where the game says they are: a row
         // of pictures and lettering, not a flat colour.
+        clearConsole();
         const Frame f = capture();
         const RegionStats menu = stats(f, play->x - 60, play->y - 20, 120, 40);
         EXPECT_GT(menu.spread, 15) << "the menu's Play button";
+        keepFrame(f, "menu");
     }
 
     // The more-games page opens from the menu and closes with Back.
@@ -531,7 +652,7 @@ TEST_F(WrapperInX, StartsShowsItsPagesAndStartsALevelByTaps) {
         levelRuns = std::any_of(t.begin(), t.end(), [](const Target& c) { return c.name.rfind("find:", 0) == 0; });
         if (levelRuns) break;
         std::optional<Target> next;
-        for (const char* name : {"button", "Continue"})
+        for (const char* name : {"Continue", "button"})
             if (!next) next = targetNamed(t, name);
         ASSERT_TRUE(next) << "no way on from " << *report;
         tap(next->x, next->y);
@@ -540,8 +661,9 @@ TEST_F(WrapperInX, StartsShowsItsPagesAndStartsALevelByTaps) {
         while (wrapper->settledTapTargets() == report && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_TRUE(levelRuns) << "the level never reported its objects";
-    EXPECT_TRUE(wrapper->find("[DEBUG]Game state is:playing", mark)) << "the host never heard of the level";
+    ASSERT_TRUE(levelRuns) << "the level never reported its objects";
+    ASSERT_TRUE(wrapper->waitFor("[DEBUG]Game state is:playing", mark)) << "the host never heard of the level";
+    playLevelToItsResult();
 }
 
 }  // namespace

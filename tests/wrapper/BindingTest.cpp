@@ -126,6 +126,7 @@ TEST_F(Binding, GameStartAdvertAfterBinding) {
 
 struct PlacementCase {
     int stageW, stageH;
+    int authoredW = 1024, authoredH = 600;
     std::vector<std::pair<std::string, std::string>> settings;
     float x, y, scaleX, scaleY;
     bool exact;
@@ -133,7 +134,7 @@ struct PlacementCase {
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* os) {
-    *os << c.stageW << "x" << c.stageH;
+    *os << c.stageW << "x" << c.stageH << " for " << c.authoredW << "x" << c.authoredH;
     for (const auto& [k, v] : c.settings) *os << " " << k << "=" << v;
 }
 
@@ -145,6 +146,8 @@ TEST_P(Placement, AgainstTheAuthoredSize) {
     for (const auto& [k, v] : pc.settings) xml += "<text lang=\"" + k + "\">" + v + "</text>";
     wr::ALSettings::loadXML(xml + "</description></application>");
     app->stage().setStageSize(pc.stageW, pc.stageH);
+    fake.entry.authoredWidth = pc.authoredW;
+    fake.entry.authoredHeight = pc.authoredH;
     makeController().start();
     frames(1);
     const auto* loader = host().gameLoader();
@@ -158,12 +161,19 @@ TEST_P(Placement, AgainstTheAuthoredSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     StageSizes, Placement,
-    ::testing::Values(PlacementCase{1024, 590, {}, 0, -5, 1, 1, false, -5},
-                      PlacementCase{1024, 590, {{"aln", "top"}}, 0, -10, 1, 1, false, -10},
-                      PlacementCase{1024, 600, {}, 0, 0, 1, 1, false, 0},
-                      PlacementCase{1024, 579, {}, 0, 0, 1, 579.0f / 600.0f, true, 0},
-                      PlacementCase{960, 540, {}, 0, 0, 960.0f / 1024.0f, 540.0f / 600.0f, true, 0},
-                      PlacementCase{960, 540, {{"stg", "noScaleForced"}}, 0, 0, 1, 1, false, 0}));
+    ::testing::Values(PlacementCase{1024, 590, 1024, 600, {}, 0, -5, 1, 1, false, -5},
+                      PlacementCase{1024, 590, 1024, 600, {{"aln", "top"}}, 0, -10, 1, 1, false, -10},
+                      PlacementCase{1024, 600, 1024, 600, {}, 0, 0, 1, 1, false, 0},
+                      PlacementCase{1024, 579, 1024, 600, {}, 0, 0, 1, 579.0f / 600.0f, true, 0},
+                      PlacementCase{960, 540, 1024, 600, {}, 0, 0, 960.0f / 1024.0f, 540.0f / 600.0f, true, 0},
+                      PlacementCase{960, 540, 1024, 600, {{"stg", "noScaleForced"}}, 0, 0, 1, 1, false, 0},
+                      // A module smaller than the screen is centred whole.
+                      PlacementCase{600, 1024, 480, 800, {}, 60, 112, 1, 1, false, 112},
+                      // Twenty pixels of overhang are the band's own slack.
+                      PlacementCase{1024, 580, 1024, 600, {}, 0, -10, 1, 1, false, -10},
+                      // A portrait game on a landscape screen would lose its
+                      // top and bottom: it is stretched instead.
+                      PlacementCase{1024, 600, 480, 800, {}, 0, 0, 1024.0f / 480.0f, 600.0f / 800.0f, true, 0}));
 
 // ---------------------------------------------------------------- splash
 

@@ -17,6 +17,7 @@
 #include "wrapper/shell/GameWrapper.hpp"
 #include "wrapper/shell/KTGameWrapper.hpp"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -50,6 +51,19 @@ struct Journal {
         return out;
     }
 };
+
+// Whether the shared library at `path` is loaded in this process.
+inline bool residentInProcess(const std::string& path) {
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!h) return false;
+    dlclose(h);
+    return true;
+}
+
+// The real game module's file, as the host's module folder names it.
+inline std::string gameModulePath() {
+    return wr::ModuleFolder(CM_GAME_MODULE_DIR).pathFor("hidden_objects").string();
+}
 
 // A left click (press and release) at a point of the application's window.
 inline void clickAt(rt::Application& app, int x, int y) {

@@ -226,8 +226,10 @@ TEST_F(HttpClientTest, RepliesArriveOnlyThroughPumpAndACancelledRequestNeverAnsw
     server.addStall("/stall");
     server.server().Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
 
+    const std::size_t handles = HttpClient::liveCurlHandles();
     int cancelledCalls = 0;
     const auto stalled = client.send(HttpRequest::get(server.url("/stall")), [&](const HttpResult&) { ++cancelledCalls; });
+    EXPECT_EQ(HttpClient::liveCurlHandles(), handles + 1);
     std::optional<HttpResult> early;
     client.send(HttpRequest::get("not an address"), [&](const HttpResult& r) { early = r; });
     EXPECT_FALSE(early);  // even an immediate failure waits for the loop
@@ -251,6 +253,8 @@ TEST_F(HttpClientTest, RepliesArriveOnlyThroughPumpAndACancelledRequestNeverAnsw
     EXPECT_TRUE(second->ok());
     EXPECT_EQ(cancelledCalls, 0);
     EXPECT_EQ(client.openCount(), 0u);
+    // Answered, failed and cancelled alike leave no curl handle behind.
+    EXPECT_EQ(HttpClient::liveCurlHandles(), handles);
 }
 
 // The loop pumps once a frame and never waits: requests held by a silent

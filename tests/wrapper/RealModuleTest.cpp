@@ -8,15 +8,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
-#include "runtime/Texture.hpp"
 
 namespace host_test {
 namespace {
-
 
 SDL_Event key(SDL_Keycode k) {
     SDL_Event e{};
@@ -37,7 +35,7 @@ void click(rt::Application& app, int x, int y) { clickAt(app, x, y); }
 
 class GameModule : public HostFixture {
 protected:
-    std::string gamePath() const { return wr::ModuleFolder(CM_GAME_MODULE_DIR).pathFor("hidden_objects").string(); }
+    std::string gamePath() const { return gameModulePath(); }
 };
 
 TEST_F(GameModule, PlaysPausesGoesBackQuitsFromInsideAndLoadsAgain) {
@@ -79,6 +77,62 @@ TEST_F(GameModule, PlaysPausesGoesBackQuitsFromInsideAndLoadsAgain) {
     EXPECT_TRUE(host().apiProxy());
     EXPECT_EQ(journal.starting("gamedata.comboGameLoaded(air.").size(), 2u);
     frames(30);
+}
+
+// Hosted, the game lays itself out for the area the host gives it, its
+// authored 480 x 800, whatever the screen: its pages fill exactly that area
+// of the loader (which the host centres on the screen or stretches to it),
+// and its menu's buttons sit at the same places of it, at the same scale.
+// Where they are comes from the game's own tap-target report.
+TEST_F(GameModule, LaysItselfOutForItsAuthoredAreaOnAnyScreen) {
+    ::setenv("CM_REPORT_TAP_TARGETS", "1", 1);
+    std::string report;
+    rt::ScopedLogSink sink([&](const std::string& line) {
+        const auto at = line.find("[tap-targets] ");
+        if (at != std::string::npos) report = line.substr(at + 14);
+    });
+    // The Play button's centre in the game's own area, and its row's height
+    // there (from the next button down).
+    const auto menuInGameArea = [&]() -> std::pair<rt::Point, float> {
+        const rt::DisplayObject* loader = host().gameLoader();
+        const auto place = [&](const std::string& name) {
+            const auto at = report.find(name + "@");
+            if (at == std::string::npos) return rt::Point{-1, -1};
+            const float x = std::stof(report.substr(at + name.size() + 1));
+            const float y = std::stof(report.substr(report.find(',', at) + 1));
+            return rt::Point{(x - loader->x()) / loader->scaleX(), (y - loader->y()) / loader->scaleY()};
+        };
+        const rt::Point play = place("play"), next = place("lanternfold");
+        return {play, next.y - play.y};
+    };
+    std::optional<std::pair<rt::Point, float>> own;
+    for (const auto& [w, h] : {std::pair{480, 800}, std::pair{1024, 600}, std::pair{600, 1024}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        app->stage().setStageSize(w, h);
+        report.clear();
+        makeController().start();
+        frames(240);
+        ASSERT_TRUE(host().apiProxy());
+        const rt::DisplayObject* loader = host().gameLoader();
+        const rt::Rectangle drawn = loader->getBounds(loader);
+        EXPECT_NEAR(drawn.x, 0, 1);
+        EXPECT_NEAR(drawn.y, 0, 1);
+        EXPECT_NEAR(drawn.width, 480, 1);
+        EXPECT_NEAR(drawn.height, 800, 1);
+        const auto menu = menuInGameArea();
+        ASSERT_GE(menu.first.x, 0) << "no Play button in " << report;
+        if (!own) {
+            own = menu;
+        } else {
+            EXPECT_NEAR(menu.first.x, own->first.x, 2);
+            EXPECT_NEAR(menu.first.y, own->first.y, 2);
+            EXPECT_NEAR(menu.second, own->second, 2) << "the menu's rows at another scale";
+        }
+        host().shutdownGame();
+        frames(1);
+        controller.reset();
+    }
+    ::unsetenv("CM_REPORT_TAP_TARGETS");
 }
 
 // The scripted module's record of what it saw, read through its own class.
@@ -205,61 +259,6 @@ TEST_F(ScriptedModules, FilesThatAreNoModulesGiveOneErrorLine) {
     EXPECT_TRUE(journal.starting("gamedata.").empty()) << "no ktGameReady, no statistic 8";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-}
-
-}  // namespace
-}  // namespace host_test
-
-namespace host_test {
-namespace {
-
-#ifdef __SANITIZE_ADDRESS__
-// The sanitizer keeps freed memory in quarantine: resident memory says
-// nothing there, and each cycle is slow.
-constexpr bool kMeasureMemory = false;
-constexpr int kCycles = 10;
-#else
-constexpr bool kMeasureMemory = true;
-constexpr int kCycles = 50;
-#endif
-
-// Fifty load-quit cycles of the real game leave live textures and resident
-// memory flat: every load really goes again (printed for the record).
-TEST_F(GameModule, FiftyLoadQuitCyclesStayFlat) {
-    makeController();
-    double slowestBindMs = 0;
-    auto cycle = [&] {
-        host().loadGame(wr::GameWrapper::GAME_URL);
-        // The turn that opens, places and binds the module (the game's own
-        // start runs inside the binding).
-        const auto t0 = std::chrono::steady_clock::now();
-        frames(1);
-        slowestBindMs = std::max(
-            slowestBindMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        frames(9);
-        ASSERT_TRUE(host().apiProxy());
-        host().shutdownGame();
-        frames(1);
-        ASSERT_FALSE(residentInProcess(gamePath()));
-    };
-    for (int i = 0; i < 5; ++i) cycle();
-    const int textures = rt::Texture::liveCount();
-    // The most the next ten cycles use: a busy machine can take pages back
-    // from the process at any moment, which would make one reading too low
-    // a baseline; a leak still grows past it over the forty cycles after.
-    long rss = residentKb();
-    for (int i = 5; i < 15; ++i) {
-        cycle();
-        rss = std::max(rss, residentKb());
-    }
-    for (int i = 15; i < kCycles; ++i) cycle();
-    std::printf("after 5 cycles: %d textures, at most %ld kB resident up to 15; after %d: %d textures, %ld kB resident; slowest "
-                "load and bind %.1f ms\n",
-                textures, rss, kCycles, rt::Texture::liveCount(), residentKb(), slowestBindMs);
-    EXPECT_EQ(rt::Texture::liveCount(), textures);
-    if (kMeasureMemory) {
-        EXPECT_LT(residentKb() - rss, 16 * 1024) << "resident memory grew";
-    }
 }
 
 }  // namespace

@@ -54,14 +54,14 @@ MenuScreen::Metrics MenuScreen::metricsFor(int wid, int hei, int menuBtnCount, d
 std::pair<int, int> MenuScreen::pageSize() {
     const Engine* main = Engine::inst;
     if (!main) return {480, 800};
-    return {main->wid, main->nativeStage ? main->nativeStage->stageHeight() : main->hei};
+    return {main->wid, main->viewSize().second};
 }
 
 MenuScreen::MenuScreen(int menuBtnCount, double menuHeighRatio) {
     m_main = Engine::inst;
     if (m_main) {
         m_wid = m_main->wid;
-        m_hei = m_main->nativeStage ? m_main->nativeStage->stageHeight() : m_main->hei;
+        m_hei = m_main->viewSize().second;
         m_isOnIOS = m_main->platform == Engine::PLATFORM_IOS || m_main->platform == Engine::PLATFORM_WIN;
         m_gameInsideKTWrapper = m_main->gameInsideKTWrapper;
         m_gameInsideConfigurator = m_main->gameInsideConfigurator;

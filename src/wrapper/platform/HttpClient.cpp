@@ -78,7 +78,24 @@ bool splitAddress(const std::string& url, std::string& scheme, std::string& host
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+// The transfer handles alive, of every client: made and freed only here.
+std::size_t g_liveCurlHandles = 0;
+
+CURL* newEasy() {
+    CURL* easy = curl_easy_init();
+    if (easy) ++g_liveCurlHandles;
+    return easy;
+}
+
+void freeEasy(CURL* easy) {
+    if (!easy) return;
+    curl_easy_cleanup(easy);
+    --g_liveCurlHandles;
+}
+
 }  // namespace
+
+std::size_t HttpClient::liveCurlHandles() { return g_liveCurlHandles; }
 
 struct HttpClient::Transfer {
     HttpRequestId id = 0;
@@ -98,7 +115,7 @@ struct HttpClient::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        freeEasy(easy);
         if (headers) curl_slist_free_all(headers);
     }
 
@@ -195,7 +212,7 @@ HttpRequestId HttpClient::send(HttpRequest request, HttpDoneFn onDone, HttpProgr
     }
     if (!m_multi) return failEarly("HTTP client unavailable");
 
-    CURL* easy = curl_easy_init();
+    CURL* easy = newEasy();
     if (!easy) return failEarly("could not create a transfer");
     t->easy = easy;
 
@@ -246,7 +263,7 @@ HttpRequestId HttpClient::send(HttpRequest request, HttpDoneFn onDone, HttpProgr
     if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
 
     if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+        freeEasy(easy);
         t->easy = nullptr;
         return failEarly("could not start the transfer");
     }

@@ -107,6 +107,9 @@ public:
     void waitForActivity(int maxMs);
 
     std::size_t openCount() const { return m_requests.size(); }
+    // The curl transfer handles alive in the process, of every client (a
+    // long run's check that none is left behind).
+    static std::size_t liveCurlHandles();
 
     // Used when a request names no time-out.
     void setDefaultTimeoutMs(long ms) { m_defaultTimeoutMs = ms > 0 ? ms : kDefaultTimeoutMs; }

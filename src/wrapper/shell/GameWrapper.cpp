@@ -202,7 +202,13 @@ void GameWrapper::placeModule(const CmModuleEntry& entry) {
     const int w = stage.stageWidth();
     const int h = stage.stageHeight();
     const bool nearDesign = (w == 1024 && h >= 580 && h <= 600) || (w == 600 && h >= 1004 && h <= 1024);
-    if (nearDesign) {
+    // Centring is for a module drawn for about this screen. One larger than
+    // the screen by more than that band's slack (a portrait game on a
+    // landscape screen) would lose its edges, and the buttons on them, for
+    // good: it is stretched to the screen like any other size instead.
+    constexpr int kSlack = 20;
+    const bool fits = entry.authoredWidth - w <= kSlack && entry.authoredHeight - h <= kSlack;
+    if (nearDesign && fits) {
         const double x = (w - entry.authoredWidth) / 2.0;
         const double y = ALSettings::getSetting("aln").value_or("") == "top" ? h - entry.authoredHeight
                                                                            : (h - entry.authoredHeight) / 2.0;

@@ -78,14 +78,6 @@ inline void clickAt(rt::Application& app, int x, int y) {
     app.handleEvent(up);
 }
 
-// A module file is loaded in this process (dlopen without loading it).
-inline bool residentInProcess(const std::string& path) {
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!h) return false;
-    dlclose(h);
-    return true;
-}
-
 // The process's resident memory.
 inline long residentKb() {
     FILE* f = std::fopen("/proc/self/statm", "r");

@@ -15,7 +15,7 @@
 
 #include "HostFixture.hpp"
 #include "fakes/AdSdkFakes.hpp"
-#include "fakes/ScriptedServer.hpp"
+#include "fakes/ServiceServer.hpp"
 
 #include "runtime/Texture.hpp"
 #include "wrapper/platform/HttpClient.hpp"
@@ -250,7 +250,7 @@ TEST_F(SoakTest, FiftyLoadQuitCyclesStayFlat) {
 }
 
 TEST_F(SoakTest, AnHourOfPlayWithAdvertsOverlaysAndStatisticsStaysInItsBand) {
-    wr::fakes::ScriptedServer server;
+    wr::fakes::ServiceServer server;
     wr::ServiceAddresses addresses = wr::ServiceAddresses::current();
     addresses.gameData = server.url("");
     addresses.coins = addresses.gameData;

@@ -111,6 +111,25 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     return true;
 }
 
+void removeLeftoverTemporaries(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    // <file>.tmp-<unique> is what writeFileAtomically makes; a bare
+    // <file>.tmp is an older writer's.
+    const std::string bare = file.filename().string() + ".tmp";
+    const std::string prefix = bare + "-";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name != bare && name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code typeEc;
+        const fs::file_status status = it->symlink_status(typeEc);
+        if (typeEc || fs::is_directory(status)) continue;
+        // unlink never follows a link.
+        ::unlink(it->path().c_str());
+    }
+}
+
 FileRead readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, Links links) {
     // Look before opening: opening a device can have effects of its own.
     struct stat st {};

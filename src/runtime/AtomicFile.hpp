@@ -24,6 +24,13 @@ namespace rt {
 // then left untouched and no temporary file remains.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
 
+// Removes the temporary files that writers of `file` killed between the
+// create and the rename left beside it (<file>.tmp-*, and a bare
+// <file>.tmp; files and links only, never what a link points at). A reader
+// calls it when it loads the file; a live writer's temporary in that moment
+// would go too, so the file's writers must be kept apart from its loader.
+void removeLeftoverTemporaries(const std::filesystem::path& file);
+
 // What readRegularFile found.
 struct FileRead {
     enum class Status {

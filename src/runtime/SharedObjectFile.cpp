@@ -69,19 +69,7 @@ void SharedObjectFile::load() {
     m_data = std::move(parsed);
 }
 
-void SharedObjectFile::removeLeftoverTemporaries() {
-    std::error_code ec;
-    const std::string prefix = m_file.filename().string() + ".tmp";
-    for (fs::directory_iterator it(m_directory, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        // Only files and links are ours to remove; unlink never follows a link.
-        std::error_code typeEc;
-        const fs::file_status status = it->symlink_status(typeEc);
-        if (typeEc || fs::is_directory(status)) continue;
-        ::unlink(it->path().c_str());
-    }
-}
+void SharedObjectFile::removeLeftoverTemporaries() { rt::removeLeftoverTemporaries(m_file); }
 
 void SharedObjectFile::setAside(const std::string& why) {
     if (m_mode == Mode::ReadOnly) {

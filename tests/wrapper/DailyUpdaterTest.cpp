@@ -112,6 +112,11 @@ protected:
     bool logged(const std::string& line) const {
         return std::find(logLines.begin(), logLines.end(), "[DailyUpdater] " + line) != logLines.end();
     }
+    // A line that starts with the text (and says more after it).
+    bool loggedStart(const std::string& line) const {
+        return std::any_of(logLines.begin(), logLines.end(),
+                           [&](const std::string& l) { return l.rfind("[DailyUpdater] " + line, 0) == 0; });
+    }
     // File requests the server got (the manifest's path left out).
     std::vector<std::string> fileRequests() {
         std::vector<std::string> out;
@@ -297,7 +302,7 @@ TEST_P(DailyUpdaterBadManifest, EndsWithOneCallback) {
     }
     start();
     ASSERT_TRUE(turnUntil([&] { return callbacks > 0; }));
-    EXPECT_TRUE(logged("XML Load error"));
+    EXPECT_TRUE(loggedStart("XML Load error ("));
     EXPECT_FALSE(screenUp());
     EXPECT_TRUE(fileRequests().empty());
     for (int i = 0; i < 5; ++i) turn();
@@ -317,7 +322,7 @@ TEST_F(DailyUpdater, OnlyPlainUniqueNamesAreFetched) {
     writeFile(scratch / "x", "outside");
     writeFile(scratch / "x.md5", "");
     const std::vector<std::string> hostile = {"../x", "/abs", "sub/x", "x.md5", ".hidden", "a\\b", "x.tmp",
-                                              "lib.so", "", "dup.xml", "dup.xml", "sp ace", "%2e%2e"};
+                                              "good.xml.tmp-1", "lib.so", "", "dup.xml", "dup.xml", "sp ace", "%2e%2e"};
     std::vector<FileEntry> entries;
     for (const std::string& n : hostile) entries.push_back({n, md5("evil"), ""});
     entries.push_back({"good.xml", md5("good"), ""});
@@ -337,6 +342,29 @@ TEST_F(DailyUpdater, OnlyPlainUniqueNamesAreFetched) {
         EXPECT_EQ(wr::DailyLevelUpdater::isPlainFileName(name), plain) << name;
 }
 
+// A writer killed between its create and its rename leaves a temporary
+// file beside the file or its sidecar; the next run removes those of every
+// file its manifest names, changed or not, and nothing else.
+TEST_F(DailyUpdater, ARunRemovesTheTemporaryFilesOfKilledWrites) {
+    local("kept.xml", "kept", md5("kept"));
+    const std::vector<std::string> leftovers = {"kept.xml.tmp-1-2-3", "kept.xml.tmp", "kept.xml.md5.tmp-4-5-6",
+                                                "new.xml.tmp-7-8-9", "new.xml.md5.tmp-1-1-1"};
+    for (const std::string& n : leftovers) writeFile(storage / n, "half");
+    writeFile(storage / "unlisted.xml.tmp-1-2-3", "another file's");
+    std::filesystem::create_directories(storage / "kept.xml.tmp-dir");
+    server.reply("/daily_level/lnf/new.xml", "new");
+    server.reply("/daily_level/lnf/", manifest({{"kept.xml", md5("kept"), ""}, {"new.xml", md5("new"), ""}}));
+    start();
+    ASSERT_TRUE(turnUntil([&] { return callbacks > 0; }));
+    EXPECT_EQ(fileRequests().size(), 1u);
+    std::vector<std::string> stored;
+    for (const auto& e : std::filesystem::directory_iterator(storage)) stored.push_back(e.path().filename().string());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"kept.xml", "kept.xml.md5", "kept.xml.tmp-dir", "new.xml", "new.xml.md5",
+                                                "unlisted.xml.tmp-1-2-3"}));
+    EXPECT_EQ(readFile(storage / "new.xml"), "new");
+}
+
 TEST_F(DailyUpdater, AnUnreadableSidecarEndsTheRunAndDropsStartedDownloads) {
     server.stall("/daily_level/lnf/first.xml");
     std::filesystem::create_directories(storage / "second.xml.md5");  // a folder: cannot be read
@@ -344,7 +372,7 @@ TEST_F(DailyUpdater, AnUnreadableSidecarEndsTheRunAndDropsStartedDownloads) {
                  manifest({{"first.xml", md5("first"), ""}, {"second.xml", md5("second"), ""}}));
     start();
     ASSERT_TRUE(turnUntil([&] { return callbacks > 0; }));
-    EXPECT_TRUE(logged("XML Load error"));
+    EXPECT_TRUE(loggedStart("XML Load error ("));
     EXPECT_FALSE(screenUp());
     server.release();
     for (int i = 0; i < 20; ++i) turn();

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +155,19 @@ TEST_F(UniqueId, MadeOnceKeptAcrossLaunches) {
     const std::string fresh = WrapperTools::getUniqueID();
     EXPECT_NE(fresh, "ab");
     EXPECT_EQ(stored(), fresh);
+}
+
+TEST_F(UniqueId, ReadingRemovesTheTemporaryFilesOfAKilledWrite) {
+    const std::string id(130, '7');
+    std::ofstream(m_dir / ".uniqid", std::ios::binary) << id;
+    for (const char* name : {".uniqid.tmp-12-3-456", ".uniqid.tmp", "other.tmp-1", ".uniqid.tmpl"})
+        std::ofstream(m_dir / name, std::ios::binary) << "half";
+    fs::create_directory(m_dir / ".uniqid.tmp-dir");
+    EXPECT_EQ(WrapperTools::getUniqueID(), id);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(m_dir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".uniqid", ".uniqid.tmp-dir", ".uniqid.tmpl", "other.tmp-1"}));
 }
 
 TEST_F(UniqueId, NetworkAddressAndExtensionComeFirst) {

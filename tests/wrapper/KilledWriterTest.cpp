@@ -82,9 +82,8 @@ struct StoreCase {
     std::function<bool(int n)> write;
     // The state the store holds, as the wrapper reads it (nullopt: none that
     // any writer wrote).
-    std::function<std::optional<int>(int reported)> load;
     // Loading removes the temporary files a killed write left.
-    bool sweepsLeftovers = true;
+    std::function<std::optional<int>(int reported)> load;
 };
 
 class KilledWriter : public ::testing::TestWithParam<const char*> {
@@ -163,8 +162,7 @@ protected:
                         for (int n : {reported, reported + 1})
                             if (id == uniqueIdState(n)) return n;
                         return std::nullopt;
-                    },
-                    false};
+                    }};
         }
         // The daily updater's downloaded file and its ".md5" sidecar: the
         // file is one whole download, and the sidecar, when there is one,
@@ -182,6 +180,8 @@ protected:
                     return loader.complete();
                 },
                 [this](int reported) -> std::optional<int> {
+                    // What the next run does first for every file it is told of.
+                    wr::DailyLevelFileLoader::removeLeftovers(m_dir / kDailyName);
                     const rt::FileRead file = rt::readRegularFile(m_dir / kDailyName, 1u << 20);
                     const rt::FileRead sidecar = rt::readRegularFile(m_dir / (std::string(kDailyName) + ".md5"), 1024);
                     if (!file.ok()) return std::nullopt;
@@ -192,8 +192,7 @@ protected:
                         return n;
                     }
                     return std::nullopt;
-                },
-                false};
+                }};
     }
 
     int leftoverTemporaries() const {
@@ -278,14 +277,11 @@ TEST_P(KilledWriter, EveryKillLeavesTheOldOrTheNewState) {
             << "round " << round << ": the child finished state " << reported << ", the store holds "
             << (loaded ? std::to_string(*loaded) : std::string("no whole state"));
         state = *loaded;
-        if (c.sweepsLeftovers) {
-            ASSERT_EQ(leftoverTemporaries(), 0) << "round " << round;
-        }
+        ASSERT_EQ(leftoverTemporaries(), 0) << "round " << round;
     }
     // Kills did land inside writes: each left its temporary file behind.
     EXPECT_GT(insideWrites, 0);
     RecordProperty("kills_inside_a_write", insideWrites);
-    RecordProperty("leftover_temporary_files", leftoverTemporaries());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, KilledWriter,

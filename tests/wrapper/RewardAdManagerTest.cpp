@@ -19,6 +19,7 @@
 #include "wrapper/shell/ScreenDocument.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -365,6 +366,14 @@ TEST_F(RewardManager, PauseAndResumeReachEveryAdapterInOrder) {
 }
 
 TEST_F(RewardManager, TheServersOrderIsAskedForOnceAndKept) {
+    // A list of n names "n0".."n<n-1>", and its first n names.
+    const auto names = [](std::size_t n) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < n; ++i) out.push_back("n" + std::to_string(i));
+        return out;
+    };
+    const auto listOf = [&](std::size_t n) { return nlohmann::json(names(n)).dump(); };
+    constexpr std::size_t kMax = RewardAdManager::kMaxServerOrderNames;
     const struct {
         wr::fakes::ScriptedReply reply;
         std::vector<std::string> order;
@@ -374,6 +383,10 @@ TEST_F(RewardManager, TheServersOrderIsAskedForOnceAndKept) {
         {{200, "not json"}, RewardAdManager::defaultServerOrder(), false},
         {{200, R"({"order":1})"}, RewardAdManager::defaultServerOrder(), false},
         {{500, "[]"}, {}, true},
+        // The order holds at most its limit of names.
+        {{200, listOf(kMax)}, names(kMax), false},
+        {{200, listOf(kMax + 1)}, names(kMax), false},
+        {{200, listOf(kMax + 40)}, names(kMax), false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reply.body);

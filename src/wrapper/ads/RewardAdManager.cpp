@@ -412,8 +412,8 @@ void RewardAdManager::requestOrder() {
             if (!j.is_array()) throw std::runtime_error("not a list");
             for (const auto& e : j) {
                 if (!e.is_string()) throw std::runtime_error("not a name");
+                if (order.size() == kMaxServerOrderNames) break;
                 order.push_back(e.get<std::string>());
-                if (order.size() > 64) break;
             }
         } catch (const std::exception&) {
             textDebug("RewardAdManager: the rewarded order is not a list of names; using the default");

@@ -21,6 +21,7 @@
 
 #include "runtime/Clock.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -116,6 +117,8 @@ public:
     // empty until a reply arrived. It is kept for reporting: the choice
     // walks the fixed priority list.
     const std::vector<std::string>& serverOrder() const { return m_serverOrder; }
+    // Names of the server's order past this many are dropped.
+    static constexpr std::size_t kMaxServerOrderNames = 64;
 
     ScreenClip* optInOverlay() const { return m_optIn.ptr; }
     ScreenClip* rewardSuccessOverlay() const { return m_success.ptr; }

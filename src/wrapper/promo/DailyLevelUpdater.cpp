@@ -144,6 +144,11 @@ void DailyLevelFileLoader::cancel() {
     }
 }
 
+void DailyLevelFileLoader::removeLeftovers(const std::filesystem::path& localFile) {
+    rt::removeLeftoverTemporaries(localFile);
+    rt::removeLeftoverTemporaries(sidecarOf(localFile));
+}
+
 void DailyLevelFileLoader::onProgress(std::uint64_t received, std::uint64_t total) {
     if (total > 0)
         m_progress = static_cast<double>(received) / static_cast<double>(total);
@@ -260,7 +265,7 @@ bool DailyLevelUpdater::isPlainFileName(const std::string& name) {
     }
     // Sidecars and the atomic writer's temporary files share the folder.
     const std::string l = lower(name);
-    if (endsWith(l, ".md5") || endsWith(l, ".tmp")) return false;
+    if (endsWith(l, ".md5") || endsWith(l, ".tmp") || l.find(".tmp-") != std::string::npos) return false;
     return !FileStorage::isCodeFileName(name);
 }
 
@@ -296,16 +301,14 @@ DailyLevelUpdaterUI* DailyLevelUpdater::ui() const { return m_ui && !m_uiLife.ex
 void DailyLevelUpdater::onManifest(const HttpResult& result) {
     m_xmlLoader = 0;
     if (!result.ok()) {
-        logLine("XML Load error");
-        logLine("(" + result.error + ")");
+        logLine("XML Load error (" + result.error + ")");
         end();
         return;
     }
     try {
         readManifest(result.body);
     } catch (const std::exception& e) {
-        logLine("XML Load error");
-        logLine(std::string("(") + e.what() + ")");
+        logLine(std::string("XML Load error (") + e.what() + ")");
         end();
         return;
     }
@@ -352,6 +355,7 @@ void DailyLevelUpdater::readManifest(const std::string& text) {
             logLine("Skipped " + name + ": outside app storage");
             continue;
         }
+        DailyLevelFileLoader::removeLeftovers(*local);
         if (md5 == readSidecar(sidecarOf(*local))) continue;
         auto loader = std::make_unique<DailyLevelFileLoader>(name, md5, parseSize(node.attribute("size").as_string("")),
                                                              *m_env.http, m_env.fileTimeoutMs);

@@ -58,6 +58,10 @@ public:
     void startDownload(const std::string& remotePath, const std::filesystem::path& localFile);
     // Drops a running download: nothing of it is written.
     void cancel();
+    // Removes what writes of localFile and its sidecar killed midway left
+    // beside them (their temporary files). Each run does it for every file
+    // its manifest names, before looking at the copy on disk.
+    static void removeLeftovers(const std::filesystem::path& localFile);
 
     bool downloading() const { return m_downloading; }
     bool complete() const { return m_complete; }

@@ -337,6 +337,8 @@ void InGameAd::onFeedLoaded(const std::string& text) {
     }
     if (adverts.empty()) {
         if (m_feed == Feed::Selector) {
+            // An answer that is no feed is the selector's failure too.
+            write("the advert selector's answer holds no advert; loading the local version", 2);
             loadPackagedFeed();
             return;
         }

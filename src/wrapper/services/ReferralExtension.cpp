@@ -228,6 +228,7 @@ void ReferralTransmitter::run() {
                 markTransmitted(destination);
             } else {
                 ReferralExtension::log({"Bad return from server for", destination});
+                rt::log("[ReferralTransmitter] report to " + destination + " failed: the server answered otherwise");
             }
         });
 }

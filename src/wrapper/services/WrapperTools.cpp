@@ -173,6 +173,8 @@ std::string WrapperTools::getUniqueID() {
         if (auto address = source(); address && !address->empty()) return *address;
     }
     const std::filesystem::path file = FileStorage::getStorageDirectory() / kUniqueIdFile;
+    // A writer killed mid-write leaves its temporary file behind.
+    rt::removeLeftoverTemporaries(file);
     if (const auto stored = readUniqueIdFile(file); stored && stored->size() > 2) return *stored;
     const std::string id = newUniqueId();
     std::string error;

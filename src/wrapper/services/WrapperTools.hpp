@@ -64,7 +64,8 @@ public:
     // The hardware address of the first active interface when the platform
     // gives network information; else the text of ".uniqid" in app storage
     // (when longer than 2 characters); else a new random id of at least 128
-    // characters, written to ".uniqid".
+    // characters, written to ".uniqid". Reading the file first removes the
+    // temporary files of a write that was killed.
     static std::string getUniqueID();
     // The platform's network information: the hardware address of the first
     // active interface without a parent. This platform gives none (an empty

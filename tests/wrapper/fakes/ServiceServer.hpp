@@ -499,6 +499,9 @@ private:
                 std::string full = reply.body.size() >= 2 ? reply.body : std::string(64, 'x');
                 const std::size_t half = full.size() / 2;
                 res.status = 200;
+                // The whole length, announced: this library leaves it out
+                // for a provided body, which would make half a body whole.
+                res.set_header("Content-Length", std::to_string(full.size()));
                 res.set_content_provider(full.size(), reply.type,
                                          [full = std::move(full), half](size_t offset, size_t, httplib::DataSink& sink) {
                                              if (offset >= half) return false;  // drops the connection
@@ -510,6 +513,7 @@ private:
             case Fault::SlowDrip: {
                 std::string full = reply.body.empty() ? std::string(64, 'x') : reply.body;
                 res.status = reply.status;
+                res.set_header("Content-Length", std::to_string(full.size()));
                 res.set_content_provider(
                     full.size(), reply.type,
                     [this, full = std::move(full), drip](size_t offset, size_t, httplib::DataSink& sink) {

@@ -258,7 +258,13 @@ double colourDistance(const RegionStats& a, const RegionStats& b) {
 
 class XServer final {
 public:
-    XServer() : m_display(XOpenDisplay(nullptr)) {}
+    XServer() : m_display(XOpenDisplay(nullptr)) {
+        // The program's windows come and go while the tree is walked (the
+        // start-up opens the console, web views reparent theirs): a window
+        // gone between listing and asking is no reason to end the test,
+        // which Xlib's own handler would do.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~XServer() {
         if (m_display) XCloseDisplay(m_display);
     }

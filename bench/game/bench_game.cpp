@@ -178,7 +178,7 @@ void report(const std::string& what, double ours, double raw, double goal) {
 }
 
 void measureSize(const Size& s, int runs, bool pages) {
-    std::vector<double> startup, startupRaw, nextFrame, level, levelRaw;
+    std::vector<double> startup, startupRaw, nextFrame, level, levelRaw, levelNext;
     std::vector<double> firstVisit, returns;
     for (int run = 0; run < runs; ++run) {
         test::GameHarness game(s.w, s.h, {}, CM_CONTENT_DIR, s.dpi);
@@ -243,6 +243,11 @@ void measureSize(const Size& s, int runs, bool pages) {
             return;
         }
         level.push_back(nowMs() - l0);
+        // What the level's first frame leaves to the next (the hidden
+        // penalty mark's picture), timed on its own.
+        const double ln0 = nowMs();
+        game.app->advance(1000.0 / 60.0);
+        levelNext.push_back(nowMs() - ln0);
 
         game.app->stage().removeChildren();
         disposeRunLongState();
@@ -253,6 +258,7 @@ void measureSize(const Size& s, int runs, bool pages) {
     std::printf("  %dx%d start-up's next frame   %8.1f ms\n", s.w, s.h, median(nextFrame));
     std::snprintf(label, sizeof label, "%dx%d level start", s.w, s.h);
     report(label, median(level), median(levelRaw), kLevelStartGoal);
+    std::printf("  %dx%d level start's next frame %7.1f ms\n", s.w, s.h, median(levelNext));
     if (pages) {
         for (auto* v : {&firstVisit, &returns}) {
             std::sort(v->begin(), v->end());

@@ -5,6 +5,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -102,6 +104,77 @@ constexpr const char* kMemoryPrefix = "memory-font:";
 std::map<std::string, std::shared_ptr<const std::string>>& memoryFaces() {
     static std::map<std::string, std::shared_ptr<const std::string>> faces;
     return faces;
+}
+
+// Font files read into memory, shared by every size opened from them while
+// any of those fonts is open. Opening a further size of a face (text that
+// is fitted to a box tries several) then skips the file; once every font of
+// the file is closed its bytes go too.
+std::map<std::string, std::weak_ptr<const std::string>>& openFiles() {
+    static std::map<std::string, std::weak_ptr<const std::string>> files;
+    return files;
+}
+
+constexpr std::uintmax_t kLargestSharedFontFile = 64u << 20;
+
+std::shared_ptr<const std::string> fileBytes(const std::string& path) {
+    auto& files = openFiles();
+    if (auto it = files.find(path); it != files.end()) {
+        if (auto bytes = it->second.lock()) return bytes;
+        files.erase(it);
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > kLargestSharedFontFile) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return nullptr;
+    auto shared = std::make_shared<const std::string>(std::move(bytes));
+    files[path] = shared;
+    return shared;
+}
+
+// A read-only stream over shared bytes that keeps them alive until SDL_ttf
+// closes it with the font.
+struct SharedBytesStream {
+    std::shared_ptr<const std::string> bytes;
+    Sint64 pos = 0;
+};
+
+SharedBytesStream* streamOf(SDL_RWops* rw) { return static_cast<SharedBytesStream*>(rw->hidden.unknown.data1); }
+
+SDL_RWops* rwFromSharedBytes(std::shared_ptr<const std::string> bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    // The stream is owned by the RWops from here; its close frees it.
+    rw->hidden.unknown.data1 = std::make_unique<SharedBytesStream>(SharedBytesStream{std::move(bytes), 0}).release();
+    rw->size = [](SDL_RWops* r) -> Sint64 { return static_cast<Sint64>(streamOf(r)->bytes->size()); };
+    rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+        SharedBytesStream* s = streamOf(r);
+        const auto size = static_cast<Sint64>(s->bytes->size());
+        const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? s->pos : size;
+        const Sint64 to = base + offset;
+        if (to < 0 || to > size) return SDL_SetError("seek outside the font's bytes");
+        s->pos = to;
+        return to;
+    };
+    rw->read = [](SDL_RWops* r, void* out, size_t size, size_t count) -> size_t {
+        SharedBytesStream* s = streamOf(r);
+        if (size == 0) return 0;
+        const auto left = static_cast<size_t>(static_cast<Sint64>(s->bytes->size()) - s->pos);
+        const size_t n = std::min(count, left / size);
+        std::memcpy(out, s->bytes->data() + s->pos, n * size);
+        s->pos += static_cast<Sint64>(n * size);
+        return n;
+    };
+    rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* r) -> int {
+        std::unique_ptr<SharedBytesStream> owned(streamOf(r));
+        SDL_FreeRW(r);
+        return 0;
+    };
+    return rw;
 }
 
 bool faceExists(const std::string& p) {
@@ -224,7 +297,11 @@ void Fonts::registerFamily(const std::string& family, const std::string& regular
 void Fonts::unregisterFamily(const std::string& family) { registered().erase(family); }
 
 TTF_Font* Fonts::openFont(const std::string& path, int size) {
-    if (path.rfind(kMemoryPrefix, 0) != 0) return TTF_OpenFont(path.c_str(), size);
+    if (path.rfind(kMemoryPrefix, 0) != 0) {
+        if (std::shared_ptr<const std::string> bytes = fileBytes(path))
+            if (SDL_RWops* rw = rwFromSharedBytes(std::move(bytes))) return TTF_OpenFontRW(rw, 1, size);
+        return TTF_OpenFont(path.c_str(), size);
+    }
     auto it = memoryFaces().find(path);
     if (it == memoryFaces().end()) return nullptr;
     const std::string& bytes = *it->second;

@@ -117,12 +117,17 @@ void Renderer::drawTexture(const Texture& texture, const Rectangle& local, std::
     }
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
-    SDL_SetTextureBlendMode(t, m_state.blend);
     if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        // Blending an opaque texel at full alpha yields the texel itself:
+        // a plain copy gives the same pixels for about half the work. Only
+        // for straight copies; a rotated copy has transparent corners.
+        const bool plainCopy = m_state.blend == SDL_BLENDMODE_BLEND && c.a == 255 && texture.opaque();
+        SDL_SetTextureBlendMode(t, plainCopy ? SDL_BLENDMODE_NONE : m_state.blend);
         const SDL_FRect dst{m.a * local.x + m.tx, m.d * local.y + m.ty, m.a * local.width, m.d * local.height};
         SDL_RenderCopyF(m_sdl, t, &src, &dst);
         return;
     }
+    SDL_SetTextureBlendMode(t, m_state.blend);
     // m = rotation(theta) * scale(sx, sy) with sx > 0; a negative sy is a
     // vertical flip. In the rotated frame the picture is an axis-aligned
     // rectangle, which SDL rotates about the frame's origin (tx, ty).

@@ -11,6 +11,9 @@
 // Multiply blending is exact for quads and opaque texels at any alpha; SDL's
 // multiply formula assumes premultiplied texels, so fully transparent texels
 // of a straight-alpha texture lighten what lies below.
+//
+// A straight copy of an opaque texture (Texture::opaque) at full alpha in
+// normal blending is drawn without blending: the same pixels, cheaper.
 
 #include "runtime/Geometry.hpp"
 

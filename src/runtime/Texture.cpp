@@ -1,5 +1,6 @@
 #include "runtime/Texture.hpp"
 
+#include <cstddef>
 
 namespace rt {
 
@@ -17,6 +18,25 @@ std::shared_ptr<SDL_Texture> share(SDL_Texture* t) {
         --g_live;
         SDL_DestroyTexture(p);
     });
+}
+// Pictures up to this many pixels have their alpha checked on upload (a
+// tile of 512 x 512 takes a fraction of a millisecond); larger ones would
+// cost every load a full pass for a rare gain.
+constexpr long kOpacityScanLimit = 512L * 512L;
+
+bool isOpaque(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (SDL_HasColorKey(const_cast<SDL_Surface*>(surface))) return false;
+    if (f->Amask == 0) return f->palette == nullptr;
+    if (f->BytesPerPixel != 4 || static_cast<long>(surface->w) * surface->h > kOpacityScanLimit) return false;
+    if (SDL_MUSTLOCK(surface)) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -42,7 +62,9 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, const SDL_
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, const_cast<SDL_Surface*>(surface));
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return adopt(t);
+    std::shared_ptr<Texture> texture = adopt(t);
+    if (texture) texture->m_opaque = isOpaque(surface);
+    return texture;
 }
 
 std::shared_ptr<Texture> Texture::fromRegion(const std::shared_ptr<Texture>& parent, SDL_Rect region,
@@ -51,6 +73,7 @@ std::shared_ptr<Texture> Texture::fromRegion(const std::shared_ptr<Texture>& par
     SDL_Rect r{parent->m_region.x + region.x, parent->m_region.y + region.y, region.w, region.h};
     auto sub = std::make_shared<Texture>(parent->m_base, r, frame);
     sub->m_epoch = parent->m_epoch;  // a region of a dead texture is dead too
+    sub->m_opaque = parent->m_opaque;
     return sub;
 }
 

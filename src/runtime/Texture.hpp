@@ -38,6 +38,11 @@ public:
     // Logical size: the frame's size when there is one, else the region's.
     int width() const { return hasFrame() ? m_frame.w : m_region.w; }
     int height() const { return hasFrame() ? m_frame.h : m_region.h; }
+    // Every texel is fully opaque, as far as the upload could tell: pictures
+    // without an alpha channel, and small ones whose alpha was checked (large
+    // pictures with an alpha channel are not scanned and count as
+    // translucent). The renderer copies such a texture without blending.
+    bool opaque() const { return m_opaque; }
 
     // Number of SDL textures alive in the process (for leak checks).
     static int liveCount();
@@ -53,6 +58,7 @@ private:
     unsigned m_epoch = 0;  // the renderer generation the SDL texture belongs to
     SDL_Rect m_region;
     SDL_Rect m_frame;
+    bool m_opaque = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -323,3 +323,22 @@ TEST_F(ScoreMarkTest, MarksRisingWhenTheLevelEndsAreSafelyDropped) {
 }
 
 }  // namespace
+
+TEST_F(ScoreMarkTest, PenaltyPictureDrawnLaterIsTheSameAndKeepsItsPlace) {
+    PenaltyPoint::createPenaltyGFX(scene, 40, 25);
+    PenaltyPoint::showPenalty({100, 100});
+    const std::vector<Uint32> atOnce = renderStage();
+    endLevel();
+
+    newScene();
+    PenaltyPoint::createPenaltyGFX(scene, 40, 25, false);
+    rt::Image* mark = PenaltyPoint::image();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->texture(), nullptr) << "no picture before it is due";
+    EXPECT_EQ(PenaltyPoint::markWidth(), 160);
+    scene->add(std::make_unique<rt::Sprite>());
+    PenaltyPoint::showPenalty({100, 100});
+    ASSERT_NE(mark->texture(), nullptr) << "the first penalty draws it";
+    EXPECT_EQ(scene->getChildIndex(mark), scene->numChildren() - 2) << "under what was added after it";
+    EXPECT_EQ(renderStage(), atOnce);
+}

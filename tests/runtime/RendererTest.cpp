@@ -227,3 +227,67 @@ TEST_F(Rendering, TrimmedSubTextureSitsAtItsFrameOffset) {
     EXPECT_TRUE(target.near(36, 20, 0x000000)) << target.pixel(36, 20);
     EXPECT_FLOAT_EQ(img->width(), 32);
 }
+
+namespace {
+
+std::uint32_t noisy(int x, int y) {
+    const auto v = static_cast<std::uint32_t>(x * 37 + y * 101 + x * y * 7);
+    return 0xFF000000u | ((v * 13) & 0xFF) << 16 | ((v * 29) & 0xFF) << 8 | (v * 53 & 0xFF);
+}
+
+}  // namespace
+
+// An opaque texture at full alpha is copied without blending: the pixels
+// must be those that blending it gives, tinted, scaled or not.
+TEST_F(Rendering, OpaqueTextureCopiedPlainMatchesBlendedCopy) {
+    struct Case {
+        float x, y, scale;
+        std::uint32_t tint;
+    };
+    for (const Case& c : {Case{3, 5, 1, 0xFFFFFF}, Case{-4, 2, 1, 0x6C6C6C}, Case{1.5f, 7.25f, 2, 0x2D2D2D},
+                          Case{0, 0, 1.37f, 0xA0C0E0}}) {
+        SCOPED_TRACE(c.scale);
+        TexturePtr tex = target.texture(40, 30, noisy);
+        ASSERT_TRUE(tex->opaque());
+        stage.removeChildren();
+        stage.setBackgroundColor(0x336699);
+        Image* img = stage.add(std::make_unique<Image>(tex));
+        img->setPosition(c.x, c.y);
+        img->setScale(c.scale);
+        img->setColor(c.tint);
+        draw();
+
+        OffscreenTarget blended(64, 64);
+        TexturePtr same = blended.texture(40, 30, noisy);
+        SDL_SetRenderDrawColor(blended.sdl(), 0x33, 0x66, 0x99, 255);
+        SDL_RenderClear(blended.sdl());
+        SDL_SetTextureColorMod(same->sdlTexture(), (c.tint >> 16) & 0xFF, (c.tint >> 8) & 0xFF, c.tint & 0xFF);
+        SDL_SetTextureBlendMode(same->sdlTexture(), SDL_BLENDMODE_BLEND);
+        const SDL_FRect dst{c.x, c.y, 40 * c.scale, 30 * c.scale};
+        SDL_RenderCopyF(blended.sdl(), same->sdlTexture(), nullptr, &dst);
+
+        int differing = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const rt::testing::Rgba a = target.pixel(x, y), b = blended.pixel(x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(TextureOpacity, KnownFromTheUploadedPixels) {
+    OffscreenTarget target(8, 8);
+    EXPECT_TRUE(target.texture(16, 16, [](int, int) { return 0xFF102030u; })->opaque());
+    EXPECT_FALSE(target.texture(16, 16, [](int x, int y) { return x == 15 && y == 15 ? 0xFE102030u : 0xFF102030u; })
+                     ->opaque());
+    // Too large to be scanned: taken as translucent.
+    EXPECT_FALSE(target.texture(1024, 512, [](int, int) { return 0xFF102030u; })->opaque());
+    // No alpha channel at all, however large.
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 24, SDL_PIXELFORMAT_RGB24);
+    TexturePtr fromRgb = Texture::fromSurface(target.sdl(), rgb);
+    SDL_FreeSurface(rgb);
+    ASSERT_NE(fromRgb, nullptr);
+    EXPECT_TRUE(fromRgb->opaque());
+    EXPECT_TRUE(Texture::fromRegion(fromRgb, {0, 0, 4, 4})->opaque()) << "a region of an opaque picture";
+}

@@ -2,6 +2,7 @@
 #include "runtime/Log.hpp"
 #include "runtime/TextLayout.hpp"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -322,4 +323,31 @@ TEST(TextLayoutTest, OutlinedTextRingsEveryGlyphInTheOutlineColour) {
     // Without an outline the picture is the plain text's.
     const rt::SurfacePtr none = text.renderOutlined(0, 0x000000);
     EXPECT_EQ(none->w, plain->w);
+}
+
+// Sizes of one font file opened from the bytes read once measure as the
+// file opened on its own does, and stay usable as the others close.
+TEST(TextLayoutTest, SizesOpenedFromSharedFileBytesMatchTheFile) {
+    const std::string path = rt::Fonts::fallbackPath(true);
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    std::vector<TTF_Font*> shared;
+    for (int size : {39, 33, 27}) {
+        TTF_Font* own = TTF_OpenFont(path.c_str(), size);
+        TTF_Font* viaBytes = rt::Fonts::openFont(path, size);
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(viaBytes, nullptr);
+        int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+        TTF_SizeUTF8(own, "Strawberry Jam", &w1, &h1);
+        TTF_SizeUTF8(viaBytes, "Strawberry Jam", &w2, &h2);
+        EXPECT_EQ(w1, w2);
+        EXPECT_EQ(h1, h2);
+        TTF_CloseFont(own);
+        shared.push_back(viaBytes);
+    }
+    TTF_CloseFont(shared[0]);
+    TTF_CloseFont(shared[1]);
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(shared[2], "still open", &w, &h), 0);
+    EXPECT_GT(w, 0);
+    TTF_CloseFont(shared[2]);
 }

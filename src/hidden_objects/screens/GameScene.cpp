@@ -5,6 +5,7 @@
 
 #include "hidden_objects/screens/Game.hpp"
 
+#include "hidden_objects/Engine.hpp"
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/overlays/HelpOverlay.hpp"
 #include "hidden_objects/overlays/StoryOverlay.hpp"
@@ -105,7 +106,10 @@ void Game::startLevel() {
     if (m_cleaned) return;
 
     // 7. Marks and particles over the scene.
-    PenaltyPoint::createPenaltyGFX(container, m_itemSize, m_penaltyDecrement);
+    // The penalty mark stays hidden until a miss: its picture is drawn in the
+    // frame after the level's first one (or at the first miss, if sooner).
+    PenaltyPoint::createPenaltyGFX(container, m_itemSize, m_penaltyDecrement, false);
+    Engine::setTimeout(0, lifeToken(), [] { PenaltyPoint::drawPicture(); });
     PowerUp::containerScale = container->scaleX();
     BonusPowerUp::containerScale = container->scaleX();
     m_particles.set(ParticleAnim::create(*container));

@@ -8,6 +8,7 @@
 #include "hidden_objects/screens/Game.hpp"
 #include "hidden_objects/screens/SideEdges.hpp"
 #include "hidden_objects/ui/ButtonBase.hpp"
+#include "hidden_objects/ui/Hyphenation.hpp"
 #include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
@@ -331,8 +332,10 @@ LevelSelect::LevelSelect() : MenuScreen(4, kMenuHeightShare) {
         m_rootInst->createBG(true, m_menuTop, cut(kMenuHeightShare * H), m_margin, ColorScheme::menuBgAlphaOr(0.5));
 
     // While the player chooses, the level's papers (its loading screen and
-    // side strips) are drawn, so the level start does not wait for them.
+    // side strips) are drawn and the hyphenation patterns the panel's names
+    // are broken with are read, so the level start does not wait for them.
     Engine::delayCall(PAPER_PREFETCH_SECONDS, lifeToken(), [] {
+        Hyphenation::available();
         if (!Engine::inst) return;
         const int ts = Game::textureScaleFor(Config::getInstance().resolution, Engine::inst->textureScaleFactor,
                                              Engine::inst->wid, Engine::inst->hei);

@@ -202,6 +202,10 @@ struct PenaltyState {
     rt::LifeToken containerLife;
     int w = 0;
     int h = 0;
+    // The picture still to be drawn for the mark, and how.
+    bool pictureDue = false;
+    int value = 0;
+    double glow = 0;
 };
 
 PenaltyState& penalty() {
@@ -229,7 +233,7 @@ void PenaltyPoint::releaseCache() {
     penalty() = PenaltyState{};
 }
 
-void PenaltyPoint::createPenaltyGFX(rt::DisplayObjectContainer* container, int itemsize, int value) {
+void PenaltyPoint::createPenaltyGFX(rt::DisplayObjectContainer* container, int itemsize, int value, bool drawNow) {
     PenaltyState& s = penalty();
     // One mark per level: a mark left from an earlier build goes.
     if (rt::Image* old = image()) {
@@ -253,21 +257,36 @@ void PenaltyPoint::createPenaltyGFX(rt::DisplayObjectContainer* container, int i
         const double k = usableScale(container->scaleX(), "PenaltyPoint");
         s.w = std::max(1, rt::toInt32(itemsize / k * 2));
         s.h = std::max(1, rt::toInt32(itemsize / k));
-        const std::string text = scoreMarkText('-', value);
-        rt::SurfacePtr surface = drawScoreMark(text, SCORE_MARK_LOSS_COLOR, s.w, s.h, GLOW_BLUR / k);
-        texture = upload(surface);
-        Garbage::add(makePicture(surface.release()), texture);
-        c.store(texture, value, s.w, s.h, text, SCORE_MARK_LOSS_COLOR);
+        s.glow = GLOW_BLUR / k;
+        s.value = value;
+        s.pictureDue = true;
     }
+    // The mark takes its place in the scene now, so whatever is added to the
+    // scene later stays above it, also when its picture comes later.
     auto mark = std::make_unique<rt::Image>(std::move(texture));
     mark->setTouchable(false);
     mark->setVisible(false);
     s.image = container->add(std::move(mark));
     if (s.image) s.imageLife = s.image->lifeToken();
+    if (drawNow) drawPicture();
+}
+
+void PenaltyPoint::drawPicture() {
+    PenaltyState& s = penalty();
+    rt::Image* mark = image();
+    if (!s.pictureDue || !mark) return;
+    s.pictureDue = false;
+    const std::string text = scoreMarkText('-', s.value);
+    rt::SurfacePtr surface = drawScoreMark(text, SCORE_MARK_LOSS_COLOR, s.w, s.h, s.glow);
+    rt::TexturePtr texture = upload(surface);
+    Garbage::add(makePicture(surface.release()), texture);
+    cache().store(texture, s.value, s.w, s.h, text, SCORE_MARK_LOSS_COLOR);
+    mark->setTexture(std::move(texture));
 }
 
 void PenaltyPoint::showPenalty(rt::Point location) {
     PenaltyState& s = penalty();
+    drawPicture();
     rt::Image* mark = image();
     if (!mark || s.containerLife.expired()) {
         rt::log("[PenaltyPoint] no penalty mark in this level's scene; the penalty is not shown");

@@ -156,8 +156,12 @@ public:
     PenaltyPoint() = delete;
 
     // Records the level's scene container, draws the picture when needed and
-    // adds the mark on top of the container, hidden.
-    static void createPenaltyGFX(rt::DisplayObjectContainer* container, int itemsize, int value);
+    // adds the mark on top of the container, hidden. Without `drawNow` a
+    // picture that is not cached waits for drawPicture() (or the first
+    // penalty): a level's first frame need not wait for a hidden mark.
+    static void createPenaltyGFX(rt::DisplayObjectContainer* container, int itemsize, int value, bool drawNow = true);
+    // Draws the level's mark's picture if it still waits for it.
+    static void drawPicture();
     // Shows the mark with the bottom centre of its box on `location` (screen
     // coordinates), rising by one mark height and fading out over 3 s. A
     // second penalty moves it and starts it again.

@@ -28,6 +28,7 @@
 // --save-frames=DIR writes both games' level frame there as PNG.
 
 #include "../../tests/game/GameHarness.hpp"
+#include "../../tests/support/Clicks.hpp"
 
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/screens/Game.hpp"
@@ -136,17 +137,7 @@ void settle(rt::Application& app) {
     for (int i = 0; i < 90; ++i) app.advance(kFrameMs);
     for (int i = 0; i < 10; ++i) app.advance(200);
 }
-void tap(rt::Application& app, int x, int y) {
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.x = x;
-    down.button.y = y;
-    app.handleEvent(down);
-    SDL_Event up = down;
-    up.type = SDL_MOUSEBUTTONUP;
-    app.handleEvent(up);
-}
+void tap(rt::Application& app, int x, int y) { test_support::clickAt(app, x, y); }
 void driveToLevel(rt::Application& app, rt::DisplayObject* gameTree) {
     settle(app);
     deepestUnder(gameTree)->dispatchEventWith("playGame", true, true);

@@ -4,6 +4,7 @@
 // call into a shared journal, so a test can read the order of everything the
 // host did.
 
+#include "support/Clicks.hpp"
 #include "runtime/Application.hpp"
 #include "runtime/Log.hpp"
 #include "wrapper/ads/IInterstitialAdManager.hpp"
@@ -65,18 +66,7 @@ inline std::string gameModulePath() {
     return wr::ModuleFolder(CM_GAME_MODULE_DIR).pathFor("hidden_objects").string();
 }
 
-// A left click (press and release) at a point of the application's window.
-inline void clickAt(rt::Application& app, int x, int y) {
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.x = x;
-    down.button.y = y;
-    app.handleEvent(down);
-    SDL_Event up = down;
-    up.type = SDL_MOUSEBUTTONUP;
-    app.handleEvent(up);
-}
+using test_support::clickAt;
 
 // The process's resident memory.
 inline long residentKb() {

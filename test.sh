@@ -13,8 +13,9 @@ export XDG_DATA_HOME="$data_home"
 
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-# The soak's per-level figures (textures and resident memory) for the log.
-ctest --test-dir build -R '^SoakTest' --verbose | grep 'soak:' || true
+# The soaks' per-cycle figures (textures, resident memory, descriptors, curl
+# handles) for the log.
+ctest --test-dir build -R '^SoakTest|FiftySwitchesBetweenGames' --verbose | grep 'soak:' || true
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

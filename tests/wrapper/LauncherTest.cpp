@@ -3,6 +3,7 @@
 // placement, the back key, and real games hosted one after another.
 
 #include "FakeModule.hpp"
+#include "SoakFigures.hpp"
 #include "fakes/WebViewFakes.hpp"
 
 #include "runtime/Input.hpp"
@@ -553,18 +554,18 @@ TEST_F(LauncherWithGames, TwoGamesRunInTurnAndEachReturnsToThePicker) {
 }
 
 #ifdef __SANITIZE_ADDRESS__
-constexpr bool kMeasureMemory = false;
 constexpr int kSwitches = 10;
 #else
-constexpr bool kMeasureMemory = true;
 constexpr int kSwitches = 50;
 #endif
 
-// Fifty switches between the two games through the picker leave live
-// textures and resident memory flat (printed for the record).
+// Fifty switches between the two games through the picker: the figures
+// that betray a leak come back to the same band after every switch
+// (printed as the launcher's soak rows).
 TEST_F(LauncherWithGames, FiftySwitchesBetweenGamesStayFlat) {
     launch();
     int switches = 0;
+    Band band;
     auto play = [&](const std::string& button, const std::string& module) {
         click(button);
         untilBound();
@@ -575,29 +576,24 @@ TEST_F(LauncherWithGames, FiftySwitchesBetweenGamesStayFlat) {
         ASSERT_FALSE(residentInProcess(path(module)));
         ASSERT_TRUE(launcher->pickerOnStage());
         ++switches;
+        const Figures f = Figures::now();
+        printRow("load-quit launcher", "switch " + std::to_string(switches), f);
+        // Ten switches to settle, then the most of the next twenty as the
+        // band (the machine may take pages back at any moment, and the
+        // allocator grows its arenas in steps); a leak still grows past it
+        // over the twenty after.
+        if (switches <= kSwitches / 5) return;
+        if (switches <= 3 * kSwitches / 5 || band.fontCacheGrew(f))
+            band.widen(f);
+        else
+            band.expectWithin(f, "switch " + std::to_string(switches), 16 * 1024);
     };
-    auto cycle = [&] {
+    while (switches < kSwitches && !HasFatalFailure()) {
         play("btn_loadgame_hidden-objects", "hidden_objects");
+        if (HasFatalFailure()) break;
         play("btn_loadgame_cm-bridge-test", "cm_bridge_test");
-    };
-    // Ten switches to settle, then the most of the next twenty as the
-    // baseline (the machine may take pages back at any moment, and the
-    // allocator grows its arenas in steps); a leak still grows past it over
-    // the twenty after.
-    for (int i = 0; i < kSwitches / 10; ++i) cycle();
-    const int textures = rt::Texture::liveCount();
-    long rss = residentKb();
-    for (int i = 0; i < kSwitches / 5; ++i) {
-        cycle();
-        rss = std::max(rss, residentKb());
     }
-    while (switches < kSwitches) cycle();
-    std::printf("after %d switches: %d textures, at most %ld kB resident up to %d; after %d: %d textures, %ld kB\n",
-                kSwitches / 5, textures, rss, 3 * kSwitches / 5, switches, rt::Texture::liveCount(), residentKb());
-    EXPECT_EQ(rt::Texture::liveCount(), textures);
-    if (kMeasureMemory) {
-        EXPECT_LT(residentKb() - rss, 16 * 1024) << "resident memory grew";
-    }
+    printRow("load-quit launcher", "band", band.most);
     EXPECT_EQ(journal.count("gamedata.unloadComboGame()"), static_cast<std::size_t>(switches));
 }
 

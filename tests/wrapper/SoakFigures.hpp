@@ -4,6 +4,8 @@
 // lines (the test script collects them for the log), and the band later
 // readings must stay in.
 
+#include "HostFixture.hpp"
+
 #include "runtime/Texture.hpp"
 #include "wrapper/platform/HttpClient.hpp"
 
@@ -26,15 +28,6 @@ inline constexpr bool kSoakMeasuresMemory = false;
 #else
 inline constexpr bool kSoakMeasuresMemory = true;
 #endif
-
-inline long readResidentKb() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
 
 // The open file descriptors, and of them those on font files: the text
 // renderer keeps each face and size it has opened for the run (a bounded
@@ -62,7 +55,7 @@ struct Figures {
 
     static Figures now() {
         const auto [fds, fonts] = openFds();
-        return {rt::Texture::liveCount(), readResidentKb(), fds - fonts, fonts, wr::HttpClient::liveCurlHandles()};
+        return {rt::Texture::liveCount(), residentKb(), fds - fonts, fonts, wr::HttpClient::liveCurlHandles()};
     }
 };
 

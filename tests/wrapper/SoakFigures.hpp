@@ -55,7 +55,7 @@ struct Figures {
 
     static Figures now() {
         const auto [fds, fonts] = openFds();
-        return {rt::Texture::liveCount(), residentKb(), fds - fonts, fonts, wr::HttpClient::liveCurlHandles()};
+        return {rt::Texture::liveCount(), host_test::residentKb(), fds - fonts, fonts, wr::HttpClient::liveCurlHandles()};
     }
 };
 

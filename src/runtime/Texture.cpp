@@ -50,11 +50,13 @@ Texture::Texture(std::shared_ptr<SDL_Texture> base, SDL_Rect region, SDL_Rect fr
 
 SDL_Texture* Texture::sdlTexture() const { return m_epoch == g_epoch ? m_base.get() : nullptr; }
 
-std::shared_ptr<Texture> Texture::adopt(SDL_Texture* sdlTexture) {
+std::shared_ptr<Texture> Texture::adopt(SDL_Texture* sdlTexture, bool opaque) {
     if (!sdlTexture) return nullptr;
     int w = 0, h = 0;
     SDL_QueryTexture(sdlTexture, nullptr, nullptr, &w, &h);
-    return std::make_shared<Texture>(share(sdlTexture), SDL_Rect{0, 0, w, h}, SDL_Rect{0, 0, 0, 0});
+    auto texture = std::make_shared<Texture>(share(sdlTexture), SDL_Rect{0, 0, w, h}, SDL_Rect{0, 0, 0, 0});
+    texture->m_opaque = opaque;
+    return texture;
 }
 
 std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, const SDL_Surface* surface) {

@@ -13,8 +13,9 @@ namespace rt {
 
 class Texture final {
 public:
-    // Takes ownership of `sdlTexture`.
-    static std::shared_ptr<Texture> adopt(SDL_Texture* sdlTexture);
+    // Takes ownership of `sdlTexture`; `opaque` when the caller knows every
+    // texel it will hold is fully opaque (a target it fills itself).
+    static std::shared_ptr<Texture> adopt(SDL_Texture* sdlTexture, bool opaque = false);
     // Uploads a CPU picture; the surface stays the caller's.
     static std::shared_ptr<Texture> fromSurface(SDL_Renderer* renderer, const SDL_Surface* surface);
     // A region of `parent` (in parent pixels). `frame` describes trimmed

@@ -14,9 +14,11 @@
 #include "hidden_objects/screens/MainMenu.hpp"
 #include "hidden_objects/screens/Pages.hpp"
 #include "hidden_objects/screens/SideEdges.hpp"
+#include "hidden_objects/ui/GamePanel.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/ScoreMark.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
+#include "hidden_objects/utils/DrawUtils.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
@@ -24,6 +26,7 @@
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/Renderer.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -347,6 +350,60 @@ TEST_F(SpeedPathsGame, ThumbnailsComeWithTheLevelPageWhenTheMenuWasLeftAtOnce) {
     harness->frames(30);
     EXPECT_NE(Root::assets->getTextureAtlas("levelsThumbs"), nullptr);
     EXPECT_NE(Root::assets->getTexture("bg3"), nullptr);
+}
+
+// The panel's strips, drawn once into a texture of their own, show on screen
+// the very pixels the tinted tiles show.
+TEST_F(SpeedPathsGame, BakedPanelStripsShowTheTintedTilesPixelForPixel) {
+    start(1280, 800, 132);
+    ASSERT_NE(Root::PAPER_TEX, nullptr);
+    ASSERT_TRUE(Root::PAPER_TEX->opaque());
+    const std::uint32_t overlay = ColorScheme::game_panel_color_overlay & 0xFFFFFF;
+    rt::Sprite* top = harness->app->stage().add(std::make_unique<rt::Sprite>());
+    for (auto [w, h] : {std::pair{1280, 61}, std::pair{1280, 137}, std::pair{1024, 41}, std::pair{480, 3},
+                        std::pair{33, 200}}) {
+        for (std::uint32_t tint : {rt::Renderer::multiplyColors(0x6C6C6C, overlay),
+                                   rt::Renderer::multiplyColors(0x2D2D2D, overlay), 0x9CC9C9u, 0xFFFFFFu}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " tint " + std::to_string(tint));
+            const rt::TexturePtr baked = DrawUtils::bakeTintedTexturedBackground(Root::PAPER_TEX, tint, w, h);
+            ASSERT_NE(baked, nullptr);
+            EXPECT_TRUE(baked->opaque());
+            DrawUtils::drawTintedTexturedBackground(*top, Root::PAPER_TEX, tint, 0, 17, w, h);
+            const rt::SurfacePtr tiled = test::currentFrame(*harness->app);
+            top->removeChildren();
+            top->add(std::make_unique<rt::Image>(baked))->setY(17);
+            const rt::SurfacePtr copied = test::currentFrame(*harness->app);
+            top->removeChildren();
+            ASSERT_TRUE(tiled && copied);
+            EXPECT_EQ(test::differingPixels(*tiled, *copied, {0, 0, 1280, 800}), 0);
+        }
+    }
+}
+
+TEST_F(SpeedPathsGame, TheLevelPageDrawsThePanelStripsAheadOfTheLevel) {
+    for (auto [w, h] : {std::pair{1280, 800}, std::pair{1024, 600}, std::pair{480, 800}, std::pair{768, 1024}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        start(w, h, 132);
+        Root::TRAINING_MODE = true;
+        root->loadPageByID(PageId::LEVELS);
+        harness->frames(static_cast<int>(LevelSelect::PAPER_PREFETCH_SECONDS * 60) + 5);
+        EXPECT_EQ(GamePanel::bakedStripCount(), 2u);
+        Game* game = openLevel(3);
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(game->gamePanel(), nullptr);
+        // The level found both strips drawn, and copies them.
+        EXPECT_EQ(GamePanel::bakedStripCount(), 2u);
+        rt::Sprite* layer = game->gamePanel()->staticLayer();
+        ASSERT_NE(layer, nullptr);
+        int copied = 0;
+        for (int i = 0; i < layer->numChildren(); ++i) {
+            EXPECT_EQ(dynamic_cast<TiledImage*>(layer->getChildAt(i)), nullptr);
+            if (auto* image = dynamic_cast<rt::Image*>(layer->getChildAt(i)); image && image->texture()->opaque())
+                ++copied;
+        }
+        EXPECT_EQ(copied, 2);
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ void prepareLevelPapers(int wid, int hei, int ts) {
     if (ch * minScale > room) minScale = room / ch;
     const auto k = static_cast<float>(minScale);
     const auto x = static_cast<float>(rt::toInt32(wid / 2.0 - cw * minScale / 2.0));
+    // The panel lies under the fitted scene.
+    GamePanel::prepareStrips(wid, hei, rt::toInt32(static_cast<float>(ch) * k), Game::ITEMS_PER_ROW);
     SideEdgeLook look;
     int w = 0;
     if (!sideEdgeLookFor(x, k, ts, bgH, look, w)) return;
@@ -136,6 +138,7 @@ rt::TexturePtr paperTexture(int width, int height) {
 }
 
 void disposeSideEdges() {
+    GamePanel::disposeStrips();
     cache().strips.clear();
     cache().stamp = RunStamp{};
 }

@@ -24,9 +24,9 @@ struct SideEdgeLook {
 // texture pixels (int(containerX / k / ts x 1.1)); false when no strip is
 // needed.
 bool sideEdgeLookFor(double containerX, double k, int ts, int bgHei, SideEdgeLook& look, int& stripWidth);
-// Draws, ahead of the first level, the loading paper and the strips a level
-// of the packaged scene size (SCENE_WIDTH_1X x SCENE_HEIGHT_1X in the 1x art)
-// shows on a wid x hei screen at art scale `ts`, fitted as the level fits it.
+// Draws, ahead of the first level, the loading paper, the panel's strips and
+// the side strips a level of the packaged scene size (SCENE_WIDTH_1X x
+// SCENE_HEIGHT_1X in the 1x art) shows on a wid x hei screen at art scale `ts`, fitted as the level fits it.
 void prepareLevelPapers(int wid, int hei, int ts);
 
 // The strip's picture: the tiled paper `tileName` (a picture of the ui
@@ -39,7 +39,7 @@ rt::SurfacePtr paintSideEdge(const SideEdgeLook& look, const std::string& tileNa
 rt::TexturePtr sideEdgeTexture(const SideEdgeLook& look);
 // The plain paper (no shadow) of the loading screen, kept like the strips.
 rt::TexturePtr paperTexture(int width, int height);
-// Releases the kept strips (shutdown, tests).
+// Releases the kept strips, the panel's among them (shutdown, tests).
 void disposeSideEdges();
 // Strips kept now (tests).
 std::size_t sideEdgeCount();

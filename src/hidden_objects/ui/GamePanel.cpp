@@ -3,6 +3,7 @@
 
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/Root.hpp"
+#include "hidden_objects/screens/MenuScreen.hpp"
 #include "hidden_objects/ui/GuessItem.hpp"
 #include "hidden_objects/ui/HintButton.hpp"
 #include "hidden_objects/ui/IconButton.hpp"
@@ -15,6 +16,7 @@
 #include "hidden_objects/utils/ShadowTextField.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/DisplayObjectContainer.hpp"
+#include "runtime/Image.hpp"
 #include "runtime/IntCast.hpp"
 #include "runtime/Quad.hpp"
 #include "runtime/Random.hpp"
@@ -22,20 +24,61 @@
 #include "runtime/TextLayout.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace ho {
 
 namespace {
 
+// The panel's two strips look the same on every level of one screen size
+// and difficulty: each is drawn once, tinted, into a texture of its own and
+// copied on every frame, rather than tiled and tinted texel by texel.
+struct StripCache {
+    RunStamp stamp;
+    rt::TexturePtr paper;
+    std::map<std::tuple<std::uint32_t, int, int>, rt::TexturePtr> strips;
+};
+
+StripCache& stripCache() {
+    static StripCache c;
+    return c;
+}
+
+rt::TexturePtr bakedStrip(std::uint32_t tint, int w, int h) {
+    StripCache& c = stripCache();
+    if (!c.stamp.isCurrent() || c.paper != Root::PAPER_TEX) {
+        c.strips.clear();
+        c.stamp = RunStamp::current();
+        c.paper = Root::PAPER_TEX;
+    }
+    const auto key = std::make_tuple(tint, w, h);
+    if (auto it = c.strips.find(key); it != c.strips.end() && it->second->valid()) return it->second;
+    rt::TexturePtr baked = DrawUtils::bakeTintedTexturedBackground(Root::PAPER_TEX, tint, w, h);
+    if (baked) c.strips[key] = baked;
+    return baked;
+}
+
 // One of the panel's strips: the paper texture tinted, or a plain band of
 // the tint when there is no paper texture.
 void drawStrip(rt::DisplayObjectContainer& layer, std::uint32_t tint, int x, int y, int w, int h) {
     if (h <= 0 || w <= 0) return;
-    if (Root::PAPER_TEX)
-        DrawUtils::drawTintedTexturedBackground(layer, Root::PAPER_TEX, tint, x, y, w, h);
-    else
+    if (!Root::PAPER_TEX) {
         DrawUtils::drawLine(layer, x, y, w, h, tint);
+    } else if (rt::TexturePtr baked = bakedStrip(tint, w, h)) {
+        auto image = std::make_unique<rt::Image>(baked);
+        image->setPosition(static_cast<float>(x), static_cast<float>(y));
+        layer.add(std::move(image));
+    } else {
+        DrawUtils::drawTintedTexturedBackground(layer, Root::PAPER_TEX, tint, x, y, w, h);
+    }
 }
+
+std::uint32_t panelShade(std::uint32_t c) {
+    return rt::Renderer::multiplyColors(c, ColorScheme::game_panel_color_overlay & 0xFFFFFF);
+}
+
+constexpr std::uint32_t kUpperStripColor = 0x6C6C6C;
+constexpr std::uint32_t kLowerStripColor = 0x2D2D2D;
 
 }  // namespace
 
@@ -110,6 +153,31 @@ ZoomAndPanWrapper::PanelNeed GamePanel::needBelowScene(int wid, int hei, int ite
     return {above + usual / 4, above + usual / 2};
 }
 
+void GamePanel::prepareStrips(int wid, int hei, int uiTop, int itemsPerRow) {
+    if (!Root::PAPER_TEX || wid <= 0 || uiTop >= hei) return;
+    // The strips' sizes as init and drawStatic lay them out below uiTop.
+    const int perRow = std::max(2, itemsPerRow);
+    const double W = wid;
+    const int margins = cut(0.12 * W);
+    const int columnSpace = cut((W - margins) / (perRow - 1));
+    const int offset = cut(margins / static_cast<double>(perRow));
+    const int size = columnSpace - offset;
+    const int progBarY = cut(uiTop + size + 2 * offset);
+    const bool training = Root::TRAINING_MODE;
+    const bool easy = training || Root::DIFFICULTY == Root::DIFFICULTY_EASY;
+    const int lowerTop = !easy ? progBarY + cut(0.23 * size) + 2 : progBarY + 2;
+    auto prepare = [wid](std::uint32_t color, int h) {
+        const std::uint32_t t = panelShade(color);
+        if (t != 0 && h > 0) bakedStrip(t, wid, h);
+    };
+    prepare(kUpperStripColor, progBarY - (uiTop + 4));
+    prepare(kLowerStripColor, hei - lowerTop);
+}
+
+std::size_t GamePanel::bakedStripCount() { return stripCache().strips.size(); }
+
+void GamePanel::disposeStrips() { stripCache() = StripCache{}; }
+
 void GamePanel::init(int wid, int hei) {
     m_trainingMode = Root::TRAINING_MODE;
     m_difficulty = m_trainingMode ? std::string(Root::DIFFICULTY_EASY) : Root::DIFFICULTY;
@@ -164,8 +232,7 @@ void GamePanel::drawStatic(int wid, int hei) {
     // The panel's tint is multiplied into the colours of the static layer as
     // they are drawn, rather than laid over the whole panel in multiply mode
     // on every frame: the same picture for a fraction of the cost.
-    const std::uint32_t overlay = ColorScheme::game_panel_color_overlay & 0xFFFFFF;
-    auto shade = [overlay](std::uint32_t c) { return rt::Renderer::multiplyColors(c, overlay); };
+    auto shade = panelShade;
     auto line = [&](int x, int y, int w, int h, std::uint32_t c) { DrawUtils::drawLine(s, x, y, w, h, shade(c)); };
     auto strip = [&](std::uint32_t tint, int x, int y, int w, int h) {
         // A tint of 0 means "untinted" to the tiled picture; black stays black.
@@ -179,7 +246,7 @@ void GamePanel::drawStatic(int wid, int hei) {
 
     line(0, Y, W, 3, 0x676767);
     line(0, Y + 3, W, 1, 0x3A3A3A);
-    strip(0x6C6C6C, 0, Y + 4, W, m_progBarY - (Y + 4));
+    strip(kUpperStripColor, 0, Y + 4, W, m_progBarY - (Y + 4));
     if (m_useProgressBar) {
         line(0, m_progBarY, W, 1, 0x373737);
         m_progBarY += 1;  // the countdown row starts under that line
@@ -190,7 +257,7 @@ void GamePanel::drawStatic(int wid, int hei) {
         line(0, m_progBarY + 1, W, 1, 0x000000);
         m_lowerBarTop = m_progBarY + 2;
     }
-    strip(0x2D2D2D, 0, m_lowerBarTop, W, hei - m_lowerBarTop);
+    strip(kLowerStripColor, 0, m_lowerBarTop, W, hei - m_lowerBarTop);
 
     m_barH = fitLowerBarContent(wid, hei);
     const double H = m_barH;

@@ -71,6 +71,14 @@ public:
     // What the panel needs below the scene on a wid x hei screen.
     static ZoomAndPanWrapper::PanelNeed needBelowScene(int wid, int hei, int itemsPerRow = 9);
     GamePanel& operator=(const GamePanel&) = delete;
+    // Draws ahead, for the present difficulty, the two strips a panel whose
+    // top is at `uiTop` on a wid x hei screen shows, so that building the
+    // level only copies them.
+    static void prepareStrips(int wid, int hei, int uiTop, int itemsPerRow = 9);
+    // Strips drawn and kept now (tests).
+    static std::size_t bakedStripCount();
+    // Releases the kept strips (shutdown, tests).
+    static void disposeStrips();
 
     // Builds the search list (every "normal" object, in random order) and
     // shows the first objects: the first nine, or the practice sequence.

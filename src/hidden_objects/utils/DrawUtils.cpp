@@ -1,5 +1,6 @@
 #include "hidden_objects/utils/DrawUtils.hpp"
 
+#include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/ButtonBase.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
@@ -189,6 +190,34 @@ TiledImage* DrawUtils::drawTintedTexturedBackground(rt::DisplayObjectContainer& 
     tiled->setPosition(static_cast<float>(x), static_cast<float>(y));
     if (tintColor != 0) tiled->setColor(tintColor);
     return container.add(std::move(tiled));
+}
+
+rt::TexturePtr DrawUtils::bakeTintedTexturedBackground(const rt::TexturePtr& texture, std::uint32_t tintColor,
+                                                       int wid, int hei) {
+    SDL_Renderer* sdl = Engine::renderer();
+    if (!sdl || wid <= 0 || hei <= 0 || !texture || !texture->valid() || !texture->opaque() ||
+        !SDL_RenderTargetSupported(sdl))
+        return nullptr;
+    SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, wid, hei);
+    if (!target) return nullptr;
+    // Every texel is written by an opaque tile copied without blending.
+    rt::TexturePtr baked = rt::Texture::adopt(target, true);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+    if (SDL_SetRenderTarget(sdl, target) != 0) return nullptr;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(sdl, &r, &g, &b, &a);
+    SDL_GetRenderDrawBlendMode(sdl, &blend);
+    // The same tiles, through the same renderer, as the frame would draw.
+    TiledImage tiles(texture, static_cast<float>(wid), static_cast<float>(hei));
+    if (tintColor != 0) tiles.setColor(tintColor);
+    rt::Renderer renderer(sdl);
+    renderer.renderObject(tiles, 1.0f);
+    SDL_SetRenderTarget(sdl, previous);
+    SDL_SetRenderDrawColor(sdl, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(sdl, blend);
+    return baked;
 }
 
 }  // namespace ho

@@ -116,6 +116,13 @@ public:
     // unless it is 0 (black), which leaves the texture as it is.
     static TiledImage* drawTintedTexturedBackground(rt::DisplayObjectContainer& container, rt::TexturePtr texture,
                                                     std::uint32_t tintColor, int x, int y, int wid, int hei);
+    // The picture drawTintedTexturedBackground shows, drawn once by the
+    // renderer into an opaque wid x hei texture of its own, to be copied
+    // rather than tiled and tinted on every frame. Null without a renderer
+    // that draws into textures, or for a texture that is not opaque (its
+    // tiles would blend with what lies under them).
+    static rt::TexturePtr bakeTintedTexturedBackground(const rt::TexturePtr& texture, std::uint32_t tintColor,
+                                                       int wid, int hei);
 };
 
 }  // namespace ho

@@ -290,6 +290,8 @@ TTF_Font* Fonts::get(const std::string& path, int size, int style, int outline) 
 
 void Fonts::clearCache() { cache().clear(); }
 
+std::size_t Fonts::cachedCount() { return cache().size(); }
+
 void Fonts::registerFamily(const std::string& family, const std::string& regularPath, const std::string& boldPath) {
     registered()[family] = RegisteredFamily{regularPath, boldPath};
 }

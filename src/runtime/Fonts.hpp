@@ -18,6 +18,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <string>
 
 namespace rt {
@@ -67,6 +68,9 @@ public:
     static TTF_Font* get(const std::string& path, int size, int style = TTF_STYLE_NORMAL, int outline = 0);
     // Closes every cached font (tests, shutdown). Pointers from get() die.
     static void clearCache();
+    // How many fonts the cache holds (what a long run's memory figures
+    // must allow for: the cache grows by a face the first time a size shows).
+    static std::size_t cachedCount();
 };
 
 }  // namespace rt

@@ -594,6 +594,7 @@ TEST_F(LauncherWithGames, FiftySwitchesBetweenGamesStayFlat) {
         play("btn_loadgame_cm-bridge-test", "cm_bridge_test");
     }
     printRow("load-quit launcher", "band", band.most);
+    band.expectMemorySettled(16 * 1024);
     EXPECT_EQ(journal.count("gamedata.unloadComboGame()"), static_cast<std::size_t>(switches));
 }
 

@@ -6,6 +6,8 @@
 
 #include "HostFixture.hpp"
 
+#include "runtime/FontCache.hpp"
+#include "runtime/Fonts.hpp"
 #include "runtime/Texture.hpp"
 #include "wrapper/platform/HttpClient.hpp"
 
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace host_test {
 
@@ -52,42 +55,63 @@ struct Figures {
     int fds = 0;  // without the font files
     int fontFiles = 0;
     std::size_t curlHandles = 0;
+    // Opened font faces (sizes and styles) of both font caches: each holds
+    // its glyph caches, and the text renderer reads a face's file into
+    // memory, so a first showing of a size adds memory without a file
+    // descriptor.
+    std::size_t fontFaces = 0;
 
     static Figures now() {
         const auto [fds, fonts] = openFds();
-        return {rt::Texture::liveCount(), host_test::residentKb(), fds - fonts, fonts, wr::HttpClient::liveCurlHandles()};
+        return {rt::Texture::liveCount(), host_test::residentKb(), fds - fonts, fonts, wr::HttpClient::liveCurlHandles(),
+                rt::Fonts::cachedCount() + static_cast<std::size_t>(rt::FontCache::shared().openCount())};
     }
 };
 
 inline void printRow(const std::string& run, const std::string& step, const Figures& f, const std::string& extra = {}) {
-    std::printf("soak: %-9s %-12s textures %4d  resident %7ld kB  fds %3d (+%2d font files)  curl handles %2zu%s%s\n",
-                run.c_str(), step.c_str(), f.textures, f.residentKb, f.fds, f.fontFiles, f.curlHandles,
+    std::printf("soak: %-9s %-12s textures %4d  resident %7ld kB  fds %3d (+%2d font files)  curl handles %2zu  font faces %3zu%s%s\n",
+                run.c_str(), step.c_str(), f.textures, f.residentKb, f.fds, f.fontFiles, f.curlHandles, f.fontFaces,
                 extra.empty() ? "" : "  ", extra.c_str());
     std::fflush(stdout);
 }
 
 // The band every later figure must stay in: the most of the readings taken
 // after the warm-up (a busy machine can take pages back from the process at
-// any moment, which would make one reading too low a baseline; a leak still
-// grows past it over the runs after). A reading at which the font cache has
-// grown widens the band instead: the faces it opened account for the step.
+// any moment, which would make one reading too low a baseline). A reading
+// at which the font cache has grown widens the band instead: the faces it
+// opened account for the step. Textures, descriptors and curl handles must
+// stay inside the band exactly. Resident memory may take one step on a busy
+// machine (the allocator's arenas grow in large steps, and did so once in
+// forty cycles under load) but must not keep growing: a reading may pass the
+// band by twice the slack, and the last ten readings by half of it at most.
 struct Band {
     Figures most;
-    bool fontCacheGrew(const Figures& f) const { return f.fontFiles > most.fontFiles; }
+    std::vector<long> checkedKb;
+
+    bool fontCacheGrew(const Figures& f) const { return f.fontFiles > most.fontFiles || f.fontFaces > most.fontFaces; }
     void widen(const Figures& f) {
         most.fontFiles = std::max(most.fontFiles, f.fontFiles);
+        most.fontFaces = std::max(most.fontFaces, f.fontFaces);
         most.textures = std::max(most.textures, f.textures);
         most.residentKb = std::max(most.residentKb, f.residentKb);
         most.fds = std::max(most.fds, f.fds);
         most.curlHandles = std::max(most.curlHandles, f.curlHandles);
     }
-    void expectWithin(const Figures& f, const std::string& where, long residentSlackKb) const {
+    void expectWithin(const Figures& f, const std::string& where, long residentSlackKb) {
         EXPECT_LE(f.textures, most.textures) << where << ": live textures grew";
         EXPECT_LE(f.fds, most.fds) << where << ": file descriptors grew";
         EXPECT_LE(f.curlHandles, most.curlHandles) << where << ": curl handles grew";
         if (kSoakMeasuresMemory) {
-            EXPECT_LT(f.residentKb - most.residentKb, residentSlackKb) << where << ": resident memory grew";
+            checkedKb.push_back(f.residentKb);
+            EXPECT_LT(f.residentKb - most.residentKb, 2 * residentSlackKb) << where << ": resident memory grew";
         }
+    }
+    // At the end of a run: memory has stopped growing.
+    void expectMemorySettled(long residentSlackKb) const {
+        if (!kSoakMeasuresMemory || checkedKb.size() < 2) return;
+        const std::size_t from = checkedKb.size() > 10 ? checkedKb.size() - 10 : 0;
+        const long low = *std::min_element(checkedKb.begin() + static_cast<std::ptrdiff_t>(from), checkedKb.end());
+        EXPECT_LT(checkedKb.back() - low, residentSlackKb / 2) << "resident memory still grows at the end of the run";
     }
 };
 

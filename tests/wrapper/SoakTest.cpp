@@ -172,6 +172,7 @@ TEST_F(SoakTest, FiftyLoadQuitCyclesStayFlat) {
         char bind[64];
         std::snprintf(bind, sizeof bind, "slowest load and bind %.1f ms", m_slowestBindMs);
         printRow(std::string("load-quit ") + mode.name, "band", band.most, bind);
+        band.expectMemorySettled(16 * 1024);
         (this->*mode.finish)();
     }
 }
@@ -216,6 +217,7 @@ TEST_F(SoakTest, AnHourOfPlayWithAdvertsOverlaysAndStatisticsStaysInItsBand) {
             band.expectWithin(f, "minute " + std::to_string(minute), 16 * 1024);
     }
     printRow("hour", "band", band.most);
+    band.expectMemorySettled(16 * 1024);
     // Everything fired as often as it was asked for.
     EXPECT_GE(traced("Loading Ad InGameAd:", from), static_cast<std::size_t>(kMinutes));
     EXPECT_GE(traced("show advertisement:level_end", from), static_cast<std::size_t>(kMinutes));

@@ -23,18 +23,24 @@
 #include "hidden_objects/ui/ScoreMark.hpp"
 #include "hidden_objects/ui/ZoomAndPanWrapper.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
+#include "hidden_objects/ui/Hyphenation.hpp"
 #include "runtime/Clock.hpp"
+#include "runtime/Fonts.hpp"
+#include "runtime/IntCast.hpp"
+#include "runtime/TextLayout.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/Random.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -889,4 +895,98 @@ TEST_F(GamePlayTest, OnHardTheTurnedPreviewFitsItsSquare) {
 }
 
 }  // namespace
+}  // namespace ho
+
+// ------------------------------------------------------------ name fitting
+
+namespace ho {
+namespace {
+
+// The size search a name's box used before it halved the range: every size
+// tried in turn from the one asked for down.
+GuessItemTextField::Fit fitByScanning(const std::string& text, int asked, bool hyphenate, double usableW,
+                                      double usableH) {
+    rt::TextFormat fmt;
+    fmt.font = rt::Fonts::CORBEL;
+    fmt.size = asked;
+    fmt.bold = true;
+    fmt.color = 0xFFFFFF;
+    fmt.align = rt::HAlign::Center;
+    fmt.verticalAlign = rt::VAlign::Center;
+    fmt.wordWrap = false;
+    GuessItemTextField::Fit fit;
+    if (hyphenate) {
+        const int smallest = std::max(1, rt::toInt32(asked * 0.7));
+        for (int size = asked; size >= smallest; --size) {
+            fmt.size = size;
+            bool broken = false;
+            fit.lines = Hyphenation::wrap(
+                text, usableW,
+                [&fmt](std::string_view s) { return static_cast<double>(rt::TextLayout(std::string(s), fmt).textWidth()); },
+                &broken);
+            fit.size = size;
+            if (!broken) break;
+        }
+        return fit;
+    }
+    fit.lines = {text};
+    int size = asked;
+    for (; size > 1; --size) {
+        fmt.size = size;
+        rt::TextLayout probe(text, fmt);
+        if (probe.textWidth() <= usableW && probe.textHeight() <= usableH) break;
+    }
+    fit.size = size;
+    return fit;
+}
+
+std::vector<std::string> packagedObjectNames() {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(CM_CONTENT_DIR "/game/sceneData.xml"));
+    std::set<std::string> names;
+    for (pugi::xml_node scene : doc.child("scenes").children("scene"))
+        for (pugi::xml_node item : scene.children("item"))
+            if (std::string(item.attribute("type").as_string()) != "background")
+                names.insert(item.attribute("name").as_string());
+    return {names.begin(), names.end()};
+}
+
+}  // namespace
+
+TEST_F(GamePlayTest, EveryPackagedNameGetsTheSizeAndLinesATryOfEverySizeGives) {
+    const std::vector<std::string> names = packagedObjectNames();
+    ASSERT_GT(names.size(), 50u);
+    std::set<int> boxes;
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{480, 800}, {720, 1280}, {768, 1024}, {1280, 800}, {1024, 600}}) {
+        TearDown();
+        start(w, h);
+        Game* game = openLevel(0, "normal", "text", true);
+        ASSERT_TRUE(game && game->gamePanel()) << w << "x" << h;
+        // The panel's entry and the enlarged preview.
+        boxes.insert(game->gamePanel()->itemSize);
+        boxes.insert(rt::toInt32(120 * Engine::SCALE));
+    }
+    ASSERT_GE(boxes.size(), 3u);
+    int shrunk = 0;
+    for (int box : boxes) {
+        const double usable = box - 2 * GuessItemTextField::kGutter;
+        for (const std::string& name : names) {
+            const std::size_t len = rt::TextLayout::countCodePoints(name);
+            const int asked = std::max(1, rt::toInt32(len < 13 ? rt::toInt32(box * 0.32)
+                                                     : len < 15 ? rt::toInt32(box * 0.3)
+                                                                : rt::toInt32(box * 0.25)));
+            const bool hyphenate = len > 7;
+            const GuessItemTextField::Fit want = fitByScanning(name, asked, hyphenate, usable, usable);
+            const GuessItemTextField::Fit got =
+                GuessItemTextField::fitText(name, rt::Fonts::CORBEL, true, asked, hyphenate, usable, usable);
+            EXPECT_EQ(got.size, want.size) << name << " in a box of " << box;
+            EXPECT_EQ(got.lines, want.lines) << name << " in a box of " << box;
+            shrunk += want.size < asked;
+        }
+    }
+    // The table reaches the halving search, not only sizes that fit at once.
+    EXPECT_GT(shrunk, 0);
+    std::printf("  %zu names in boxes of %zu sizes, %d shrunk\n", names.size(), boxes.size(), shrunk);
+}
+
 }  // namespace ho

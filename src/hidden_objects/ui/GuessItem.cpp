@@ -85,47 +85,87 @@ rt::Rectangle GuessItemTextField::localBounds() const {
     return {0, 0, static_cast<float>(m_width), static_cast<float>(m_height)};
 }
 
-void GuessItemTextField::format() {
-    const int asked = std::max(1, rt::toInt32(m_fontSize));
-    const double usableW = m_width - 2 * kGutter;
-    const double usableH = m_height - 2 * kGutter;
+namespace {
 
-    rt::TextFormat fmt = textFormat(m_font, asked, m_bold);
-    if (m_hyphenate) {
+// The largest size in [lo, hi] that `fits`, or 0 when none does. `fits`
+// holds for every size below one that fits (a smaller face never runs
+// wider), so halving finds what a scan down from `hi` finds in a few
+// layouts instead of one per size.
+template <class Fits>
+int largestFitting(int lo, int hi, const Fits& fits) {
+    if (lo > hi) return 0;
+    if (fits(hi)) return hi;  // the usual case: the size asked for fits
+    int bad = hi;
+    int good = lo - 1;
+    while (bad - good > 1) {
+        const int mid = good + (bad - good) / 2;
+        (fits(mid) ? good : bad) = mid;
+    }
+    return good >= lo ? good : 0;
+}
+
+}  // namespace
+
+GuessItemTextField::Fit GuessItemTextField::fitText(const std::string& text, const std::string& font, bool bold,
+                                                    int asked, bool hyphenate, double usableW, double usableH) {
+    asked = std::max(1, asked);
+    rt::TextFormat fmt = textFormat(font, asked, bold);
+    Fit fit;
+    if (hyphenate) {
         // Several lines, re-flowed with hyphenation at the size asked for.
         // The fonts here run wider than the ones the sizes were chosen for,
         // so a word that fits no line even hyphenated would be cut between
         // letters; the size steps down a little (to 70% at most) before
         // that is accepted.
         const int smallest = std::max(1, rt::toInt32(asked * kSmallestHyphenatedSize));
-        for (int size = asked; size >= smallest; --size) {
-            fmt.size = size;
-            const rt::TextFormat measureFmt = fmt;
-            bool broken = false;
-            m_lines = Hyphenation::wrap(
-                m_text, usableW,
+        auto wrapAt = [&](int size, bool* broken) {
+            rt::TextFormat measureFmt = fmt;
+            measureFmt.size = size;
+            return Hyphenation::wrap(
+                text, usableW,
                 [&measureFmt](std::string_view s) {
                     return static_cast<double>(rt::TextLayout(std::string(s), measureFmt).textWidth());
                 },
-                &broken);
-            m_effectiveSize = size;
-            if (!broken) break;
+                broken);
+        };
+        std::vector<std::string> lastLines;
+        int lastSize = 0;
+        const int found = largestFitting(smallest, asked, [&](int size) {
+            bool broken = false;
+            lastLines = wrapAt(size, &broken);
+            lastSize = size;
+            return !broken;
+        });
+        fit.size = found ? found : smallest;
+        if (lastSize == fit.size) {
+            fit.lines = std::move(lastLines);
+        } else {
+            bool broken = false;
+            fit.lines = wrapAt(fit.size, &broken);
         }
-        m_leading = kLeadingFactor * m_effectiveSize;
-        fmt.leading = m_leading;
     } else {
-        // One line, shrunk until the whole text fits the box.
-        m_leading = 0;
-        m_lines = {m_text};
-        int size = asked;
-        for (; size > 1; --size) {
+        // One line, shrunk until the whole text fits the box (size 1 is
+        // taken untried).
+        fit.lines = {text};
+        const int found = largestFitting(2, asked, [&](int size) {
             fmt.size = size;
-            rt::TextLayout probe(m_text, fmt);
-            if (probe.textWidth() <= usableW && probe.textHeight() <= usableH) break;
-        }
-        fmt.size = size;
-        m_effectiveSize = size;
+            rt::TextLayout probe(text, fmt);
+            return probe.textWidth() <= usableW && probe.textHeight() <= usableH;
+        });
+        fit.size = found ? found : 1;
     }
+    return fit;
+}
+
+void GuessItemTextField::format() {
+    const int asked = std::max(1, rt::toInt32(m_fontSize));
+    Fit fit = fitText(m_text, m_font, m_bold, asked, m_hyphenate, m_width - 2 * kGutter, m_height - 2 * kGutter);
+    m_lines = std::move(fit.lines);
+    m_effectiveSize = fit.size;
+    m_leading = m_hyphenate ? kLeadingFactor * m_effectiveSize : 0;
+
+    rt::TextFormat fmt = textFormat(m_font, m_effectiveSize, m_bold);
+    fmt.leading = m_leading;
 
     rt::TextLayout layout(joinLines(m_lines), fmt, m_width, m_height);
     rt::Canvas canvas(m_width, m_height);

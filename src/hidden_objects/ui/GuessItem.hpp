@@ -58,6 +58,17 @@ public:
     int boxHeight() const { return m_height; }
     const rt::Image* textImage() const { return m_image; }
 
+    // The size a text is drawn at in a box of usable width x height, and its
+    // lines: the largest size from `asked` down at which the wrapped text
+    // breaks no word between letters (down to 70% of `asked`), or, on one
+    // line, at which it fits the box (down to 1).
+    struct Fit {
+        int size = 0;
+        std::vector<std::string> lines;
+    };
+    static Fit fitText(const std::string& text, const std::string& font, bool bold, int asked, bool hyphenate,
+                       double usableW, double usableH);
+
 protected:
     rt::Rectangle localBounds() const override;
 

@@ -15,10 +15,13 @@
 #include "hidden_objects/screens/GamePlayMode.hpp"
 #include "hidden_objects/screens/LevelSelect.hpp"
 #include "hidden_objects/screens/MainMenu.hpp"
+#include "hidden_objects/screens/SideEdges.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
+#include "hidden_objects/ui/ScoreMark.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/ui/SoundBackend.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
+#include "hidden_objects/utils/Garbage.hpp"
 #include "hidden_objects/utils/LocalStorage.hpp"
 #include "dararevir/DARareVIR.hpp"
 #include "runtime/Application.hpp"
@@ -93,6 +96,9 @@ inline void resetGameStatics() {
 // starts without.
 inline void resetRunLongState() {
     resetGameStatics();
+    ho::Garbage::empty();
+    ho::releaseScoreMarkCaches();
+    ho::disposeSideEdges();
     ho::MenuButton::disposeSharedSkins();
     ho::Overlay::disposeSharedWindowTexture();
     ho::MainMenu::disposeFaceCache();

@@ -73,19 +73,8 @@ protected:
         root = Root::inst;
         root->storage->turnOffPinchHint();
     }
-    void TearDown() override {
-        if (harness) harness->app->stage().removeChildren();
-        Garbage::empty();
-        releaseScoreMarkCaches();
-        Overlay::disposeSharedWindowTexture();
-        MenuButton::disposeSharedSkins();
-        MainMenu::disposeFaceCache();
-        LevelButton::disposeSharedTextures();
-        GameDifficultyButton::disposeSharedSkins();
-        GamePlayModeButton::disposeSharedSkins();
-        disposeSideEdges();
-        harness.reset();
-    }
+    // The harness takes the game off the stage and drops the run-long caches.
+    void TearDown() override { harness.reset(); }
     rt::TexturePtr shownBackground() const {
         const auto* bg = dynamic_cast<rt::DisplayObjectContainer*>(root->bgSprite);
         if (!bg || bg->numChildren() == 0) return nullptr;

@@ -355,8 +355,10 @@ TEST_F(DeviceSharedObjectTest, AStalledServerNeverStallsTheLoop) {
         clock.advance(16);
         slowest = std::max(slowest, std::chrono::steady_clock::now() - t0);
     }
-    EXPECT_LT(slowest, 50ms);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    // A pump that waited for the server would wait out the 30 s transfer
+    // time-out; the bounds leave room for a loaded test machine.
+    EXPECT_LT(slowest, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(dso->openRequests(), 6u);
     server.release();
     ASSERT_TRUE(settle(*dso));

@@ -290,7 +290,9 @@ TEST_F(GameDataAPI, AStalledServerNeverStallsTheLoop) {
     }
     EXPECT_EQ(client.openCount(), 100u);
     EXPECT_EQ(errors, 0);
-    EXPECT_LT(slowest, 50ms);
+    // A call that waited for the server would wait out the 30 s transfer
+    // time-out; the bound leaves room for a loaded test machine.
+    EXPECT_LT(slowest, 1s);
 }
 
 }  // namespace

@@ -78,15 +78,7 @@ double median(std::vector<double> v) {
 }
 
 void disposeRunLongState() {
-    ho::Garbage::empty();
-    ho::releaseScoreMarkCaches();
-    ho::Overlay::disposeSharedWindowTexture();
-    ho::MenuButton::disposeSharedSkins();
-    ho::MainMenu::disposeFaceCache();
-    ho::LevelButton::disposeSharedTextures();
-    ho::GameDifficultyButton::disposeSharedSkins();
-    ho::GamePlayModeButton::disposeSharedSkins();
-    ho::disposeSideEdges();
+    test::disposeRunCaches();
     ho::drawing::forgetEmbeddedPictures();
     rt::Fonts::clearCache();
     rt::FontCache::shared().clear();

@@ -123,7 +123,17 @@ void Renderer::drawTexture(const Texture& texture, const Rectangle& local, std::
         // for straight copies; a rotated copy has transparent corners.
         const bool plainCopy = m_state.blend == SDL_BLENDMODE_BLEND && c.a == 255 && texture.opaque();
         SDL_SetTextureBlendMode(t, plainCopy ? SDL_BLENDMODE_NONE : m_state.blend);
-        const SDL_FRect dst{m.a * local.x + m.tx, m.d * local.y + m.ty, m.a * local.width, m.d * local.height};
+        SDL_FRect dst{m.a * local.x + m.tx, m.d * local.y + m.ty, m.a * local.width, m.d * local.height};
+        // A picture made for the screen but shown through a fractional scale
+        // (a strip beside a fitted scene) covers whole pixels as many as it
+        // has: it is copied as it is, edges kept, rather than stretched by
+        // a fraction of a pixel.
+        if (dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h)) {
+            const float x0 = std::floor(dst.x), y0 = std::floor(dst.y);
+            if (std::floor(dst.x + dst.w) - x0 == static_cast<float>(src.w) &&
+                std::floor(dst.y + dst.h) - y0 == static_cast<float>(src.h))
+                dst = {x0, y0, static_cast<float>(src.w), static_cast<float>(src.h)};
+        }
         SDL_RenderCopyF(m_sdl, t, &src, &dst);
         return;
     }

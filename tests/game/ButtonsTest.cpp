@@ -5,6 +5,7 @@
 #include "hidden_objects/ui/FacebookButton.hpp"
 #include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
+#include "hidden_objects/ui/ProgressBar.hpp"
 #include "hidden_objects/ui/SimpleButton.hpp"
 #include "hidden_objects/ui/SoundBackend.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
@@ -393,13 +394,58 @@ TEST_F(ButtonsTest, DerivedKindsExtendTheBuildingStepOnce) {
 
 // ----------------------------------------------------------- IconButton
 
-TEST_F(ButtonsTest, IconButtonFacesGoOnTheDisposalList) {
-    auto* icon = show(std::make_unique<IconButton>(40, IconButton::GEAR, [] {}));
-    EXPECT_EQ(Garbage::size(), 4u) << "two pictures and two textures";
-    EXPECT_EQ(icon->label(), "\xEF\x80\x93");  // U+F013 in UTF-8
-    // The faces survive the list being emptied: the button keeps its own.
+TEST_F(ButtonsTest, IconButtonFacesAreDrawnOncePerGlyphAndSize) {
+    auto* gear = show(std::make_unique<IconButton>(40, IconButton::GEAR, [] {}));
+    auto* again = show(std::make_unique<IconButton>(40, IconButton::GEAR, [] {}));
+    auto* larger = show(std::make_unique<IconButton>(60, IconButton::GEAR, [] {}));
+    auto* close = show(std::make_unique<IconButton>(40, IconButton::CLOSE, [] {}));
+    EXPECT_EQ(gear->label(), "\xEF\x80\x93");  // U+F013 in UTF-8
+    EXPECT_EQ(again->upFace(), gear->upFace());
+    EXPECT_EQ(again->downFace(), gear->downFace());
+    EXPECT_NE(larger->upFace(), gear->upFace());
+    EXPECT_GT(larger->upFace()->width(), gear->upFace()->width());
+    EXPECT_NE(close->upFace(), gear->upFace());
+    // Nothing of theirs is on a page's disposal list; emptying it leaves
+    // every button its faces.
+    EXPECT_EQ(Garbage::size(), 0u);
     Garbage::empty();
-    EXPECT_TRUE(icon->control()->upSkin());
+    EXPECT_TRUE(gear->control()->upSkin());
+    EXPECT_TRUE(gear->upFace()->valid());
+    // Dropped for a new run, they are drawn again.
+    IconButton::disposeSharedFaces();
+    auto* fresh = show(std::make_unique<IconButton>(40, IconButton::GEAR, [] {}));
+    EXPECT_NE(fresh->upFace(), gear->upFace());
+    EXPECT_EQ(fresh->upFace()->width(), gear->upFace()->width());
+}
+
+TEST_F(ButtonsTest, BarsOfOneSizeAndColourShareTheirPictures) {
+    // The picture under the bar, and the gradient fill, of each bar.
+    auto pictures = [](ProgressBar& bar) {
+        std::vector<rt::TexturePtr> out;
+        for (int i = 0; i < bar.numChildren(); ++i)
+            if (auto* image = dynamic_cast<rt::Image*>(bar.getChildAt(i))) out.push_back(image->texture());
+        return out;
+    };
+    auto* loading = show(std::make_unique<ProgressBar>(300, 20));
+    auto* next = show(std::make_unique<ProgressBar>(300, 20));
+    auto* wider = show(std::make_unique<ProgressBar>(320, 20));
+    auto* countdown = show(std::make_unique<ProgressBar>(300, 20, false, false, false, 0x202020, 1.0, 0x30C030));
+    const auto a = pictures(*loading), b = pictures(*next), c = pictures(*wider), d = pictures(*countdown);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(c.size(), 2u);
+    EXPECT_NE(c[0], a[0]);
+    EXPECT_NE(c[1], a[1]);
+    EXPECT_EQ(c[0]->width(), 320);
+    ASSERT_EQ(d.size(), 1u);  // a plain bar over its own background
+    EXPECT_NE(d[0], a[0]);
+    // Alarms recolour one bar only.
+    const std::uint32_t before = loading->barColor();
+    countdown->useAlarms();
+    countdown->setRatio(0.1);
+    EXPECT_EQ(countdown->barColor(), ProgressBar::RED);
+    EXPECT_EQ(loading->barColor(), before);
+    EXPECT_EQ(Garbage::size(), 0u);
 }
 
 TEST_F(ButtonsTest, IconButtonDrawsAnOutlinedGlyphThatShiftsWhenPressed) {

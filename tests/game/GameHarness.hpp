@@ -16,7 +16,9 @@
 #include "hidden_objects/screens/LevelSelect.hpp"
 #include "hidden_objects/screens/MainMenu.hpp"
 #include "hidden_objects/screens/SideEdges.hpp"
+#include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
+#include "hidden_objects/ui/ProgressBar.hpp"
 #include "hidden_objects/ui/ScoreMark.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/ui/SoundBackend.hpp"
@@ -92,10 +94,8 @@ inline void resetGameStatics() {
     Root::onQuitRequested = nullptr;
 }
 
-// Everything a run keeps beyond one screen: what a fresh load of the module
-// starts without.
-inline void resetRunLongState() {
-    resetGameStatics();
+// The pictures a run draws once and shares between pages and levels.
+inline void disposeRunCaches() {
     ho::Garbage::empty();
     ho::releaseScoreMarkCaches();
     ho::disposeSideEdges();
@@ -105,6 +105,15 @@ inline void resetRunLongState() {
     ho::LevelButton::disposeSharedTextures();
     ho::GameDifficultyButton::disposeSharedSkins();
     ho::GamePlayModeButton::disposeSharedSkins();
+    ho::ProgressBar::disposeSharedPictures();
+    ho::IconButton::disposeSharedFaces();
+}
+
+// Everything a run keeps beyond one screen: what a fresh load of the module
+// starts without.
+inline void resetRunLongState() {
+    resetGameStatics();
+    disposeRunCaches();
     ho::GameOverOverlay::AD_COUNTER = 0;
     ho::ColorScheme::resetToInitial();
     ho::Config::resetForTests();

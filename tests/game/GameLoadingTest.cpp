@@ -367,6 +367,8 @@ TEST_F(GameLoadingTest, CleanTwiceReleasesTheLevelOnce) {
     const std::string object = game->gamePanel()->items2guess_arr.front()->sceneItem->name;
     ASSERT_NE(assets->getTexture(object), nullptr);
     ASSERT_NE(assets->getTexture("scene4"), nullptr);
+    // Whatever the level left on the disposal list goes with it.
+    Garbage::add(assets->getTexture("scene4"));
     ASSERT_GT(Garbage::size(), 0u);
 
     game->clean();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 using namespace rt;
@@ -290,4 +291,38 @@ TEST(TextureOpacity, KnownFromTheUploadedPixels) {
     ASSERT_NE(fromRgb, nullptr);
     EXPECT_TRUE(fromRgb->opaque());
     EXPECT_TRUE(Texture::fromRegion(fromRgb, {0, 0, 4, 4})->opaque()) << "a region of an opaque picture";
+}
+
+// A picture drawn within a pixel of its own size covers as many whole pixels
+// as it has; it is copied texel for texel from its floored corner. Shown
+// clearly smaller or larger, it is stretched as before.
+TEST_F(Rendering, APictureShownWithinAPixelOfItsSizeIsCopiedTexelForTexel) {
+    struct Case {
+        float x, y, scale;
+        bool copied;  // texel for texel at (floor x, floor y)
+    };
+    for (const Case& c : {Case{3.6f, 2.3f, 0.99f, true}, Case{-2.5f, 4.75f, 1.02f, true}, Case{3, 2, 0.9f, false},
+                          Case{3.5f, 2, 1.1f, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " x" << c.scale);
+        stage.removeChildren();
+        TexturePtr tex = target.texture(20, 10, noisy);
+        Image* img = stage.add(std::make_unique<Image>(tex));
+        img->setPosition(c.x, c.y);
+        img->setScale(c.scale);
+        draw();
+        const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+        int matching = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x) {
+                if (x0 + x < 0) continue;
+                const rt::testing::Rgba p = target.pixel(x0 + x, y0 + y);
+                const auto want = static_cast<int>(noisy(x, y) & 0xFFFFFF);
+                matching += p.r == (want >> 16) && p.g == ((want >> 8) & 0xFF) && p.b == (want & 0xFF);
+            }
+        const int visible = 20 * 10 - (x0 < 0 ? -x0 * 10 : 0);
+        if (c.copied)
+            EXPECT_EQ(matching, visible);
+        else
+            EXPECT_LT(matching, visible * 3 / 4);
+    }
 }

@@ -1,6 +1,7 @@
 #include "hidden_objects/ui/IconButton.hpp"
 
 #include "hidden_objects/Engine.hpp"
+#include "hidden_objects/screens/MenuScreen.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
 #include "hidden_objects/utils/Garbage.hpp"
@@ -10,8 +11,28 @@
 #include "runtime/TextLayout.hpp"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
+#include <utility>
 
 namespace ho {
+
+namespace {
+
+using FaceKey = std::tuple<std::string, int, std::uint32_t, std::uint32_t, std::uint32_t, int, int, int>;
+
+struct Faces {
+    RunStamp stamp;
+    std::map<FaceKey, std::pair<rt::TexturePtr, rt::TexturePtr>> byKey;  // up, down
+};
+
+Faces& sharedFaces() {
+    static Faces c;
+    if (!c.stamp.isCurrent()) c = Faces{RunStamp::current(), {}};
+    return c;
+}
+
+}  // namespace
 
 IconButton::IconButton(double fontsize, char32_t glyph, std::function<void()> onSelected)
     : IconButton(fontsize, utf8(glyph), std::move(onSelected)) {}
@@ -50,13 +71,21 @@ IconButton::IconButton(double fontsize, std::string label, std::function<void()>
         rt::Canvas canvas(w, h);
         canvas.drawText(glyph, o + (pressed ? m_dx : 0), o + (pressed ? m_dy : 0));
         if (o > 0) rt::applyFilter(canvas.surface(), outline);
-        PicturePtr picture = makePicture(canvas.release().release());
-        rt::TexturePtr texture = drawing::textureFromPicture(picture);
-        Garbage::add(picture, texture);
-        return texture;
+        return drawing::textureFromPicture(makePicture(canvas.release().release()));
     };
-    m_upTexture = face(false);
-    m_downTexture = face(true);
+    // Both faces of one glyph at one size look the same wherever the button
+    // is shown: they are drawn once a run (the outline is a blur).
+    Faces& faces = sharedFaces();
+    const FaceKey key{m_label, format.size, m_color, m_downColor, m_outlineColor, o, m_dx, m_dy};
+    auto it = faces.byKey.find(key);
+    if (it == faces.byKey.end() || !it->second.first || !it->second.first->valid() || !it->second.second ||
+        !it->second.second->valid()) {
+        rt::TexturePtr up = face(false);
+        rt::TexturePtr down = face(true);
+        it = faces.byKey.insert_or_assign(key, std::make_pair(up, down)).first;
+    }
+    m_upTexture = it->second.first;
+    m_downTexture = it->second.second;
 
     auto control = std::make_unique<ButtonControl>(m_upTexture, m_downTexture);
     control->setSize(static_cast<float>(w), static_cast<float>(h));
@@ -73,5 +102,7 @@ int IconButton::faceWidth(double fontsize, const std::string& label) {
     rt::TextLayout probe(label, format);
     return std::max(1, probe.width()) + 2 * std::max(0, static_cast<int>(3 * scale)) + static_cast<int>(1 * scale);
 }
+
+void IconButton::disposeSharedFaces() { sharedFaces() = Faces{}; }
 
 }  // namespace ho

@@ -3,8 +3,8 @@
 // back, arrows, pause. Pressed, the glyph takes the pressed colour and moves
 // down and right. It always reacts to taps; it has no disabled state.
 //
-// Its two faces are drawn for this button and go on the disposal list, so
-// they are released with the page that shows it.
+// Its two faces are drawn once a run for each glyph, size and colour, and
+// shared by every button that shows them.
 
 #include "hidden_objects/ui/ButtonBase.hpp"
 
@@ -34,6 +34,8 @@ public:
 
     // The width a button of `label` at `fontsize` takes, without building it.
     static int faceWidth(double fontsize, const std::string& label);
+    // Drops the faces buttons share for the run.
+    static void disposeSharedFaces();
 
     const std::string& label() const { return m_label; }
     std::uint32_t glyphColor() const { return m_color; }

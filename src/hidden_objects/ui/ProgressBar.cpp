@@ -1,6 +1,7 @@
 #include "hidden_objects/ui/ProgressBar.hpp"
 
 #include "hidden_objects/Engine.hpp"
+#include "hidden_objects/screens/MenuScreen.hpp"
 #include "hidden_objects/ui/SoundManager.hpp"
 #include "hidden_objects/utils/Animate.hpp"
 #include "hidden_objects/utils/Drawing.hpp"
@@ -11,8 +12,36 @@
 #include "runtime/Tween.hpp"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace ho {
+
+namespace {
+
+// A bar's pictures depend only on its size and colours: the start-up bar,
+// every level's loading bar and the gallery's share them, drawn once a run.
+struct BarPictures {
+    RunStamp stamp;
+    std::map<std::tuple<int, int, double, std::uint32_t, double>, rt::TexturePtr> backs;
+    std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, rt::TexturePtr> fills;
+};
+
+BarPictures& barPictures() {
+    static BarPictures c;
+    if (!c.stamp.isCurrent()) c = BarPictures{RunStamp::current(), {}, {}};
+    return c;
+}
+
+template <class Key, class Draw>
+rt::TexturePtr cachedPicture(std::map<Key, rt::TexturePtr>& cache, const Key& key, Draw draw) {
+    if (auto it = cache.find(key); it != cache.end() && it->second && it->second->valid()) return it->second;
+    rt::TexturePtr texture = drawing::textureFromPicture(makePicture(draw().release()));
+    if (texture) cache[key] = texture;
+    return texture;
+}
+
+}  // namespace
 
 ProgressBar::ProgressBar(int width, int height, bool roundedCorners, bool useGradient, bool usePadding,
                          std::uint32_t bgColor, double bgAlpha, std::uint32_t barCol, std::uint32_t gradColor)
@@ -22,14 +51,15 @@ ProgressBar::ProgressBar(int width, int height, bool roundedCorners, bool useGra
     m_padding = usePadding ? 0.2 * h : 0;
     const double corner = roundedCorners ? 2 * m_padding : 0;
 
-    rt::Canvas background(w, h);
-    if (corner > 0)
-        background.fillRoundRect(0, 0, w, h, corner, corner, rt::Paint(bgColor, bgAlpha));
-    else
-        background.fillRect(0, 0, w, h, rt::Paint(bgColor, bgAlpha));
-    PicturePtr picture = makePicture(background.release().release());
-    m_bgTexture = drawing::textureFromPicture(picture);
-    Garbage::add(picture, m_bgTexture);
+    BarPictures& pictures = barPictures();
+    m_bgTexture = cachedPicture(pictures.backs, std::make_tuple(w, h, corner, bgColor, bgAlpha), [&] {
+        rt::Canvas background(w, h);
+        if (corner > 0)
+            background.fillRoundRect(0, 0, w, h, corner, corner, rt::Paint(bgColor, bgAlpha));
+        else
+            background.fillRect(0, 0, w, h, rt::Paint(bgColor, bgAlpha));
+        return background.release();
+    });
     addChild(std::make_unique<rt::Image>(m_bgTexture));
 
     const float bw = static_cast<float>(std::max(0.0, w - 2 * m_padding));
@@ -38,12 +68,14 @@ ProgressBar::ProgressBar(int width, int height, bool roundedCorners, bool useGra
     if (useGradient && bw >= 1 && bh >= 1) {
         // Top in the bar colour, bottom in the gradient colour; drawn white to
         // grey-ish ratio so that a tint still recolours it.
-        rt::Canvas fill(static_cast<int>(bw), static_cast<int>(bh));
-        fill.fillRect(0, 0, bw, bh,
-                      rt::Paint(rt::LinearGradient::vertical({{0, barCol, 1}, {1, gradColor, 1}})));
-        PicturePtr barPicture = makePicture(fill.release().release());
-        rt::TexturePtr barTexture = drawing::textureFromPicture(barPicture);
-        Garbage::add(barPicture, barTexture);
+        const int fw = static_cast<int>(bw), fh = static_cast<int>(bh);
+        rt::TexturePtr barTexture =
+            cachedPicture(pictures.fills, std::make_tuple(fw, fh, barCol, gradColor), [&] {
+                rt::Canvas fill(fw, fh);
+                fill.fillRect(0, 0, bw, bh,
+                              rt::Paint(rt::LinearGradient::vertical({{0, barCol, 1}, {1, gradColor, 1}})));
+                return fill.release();
+            });
         bar = std::make_unique<rt::Image>(barTexture);
     } else {
         bar = std::make_unique<rt::Quad>(bw, bh, barCol);
@@ -136,5 +168,7 @@ void ProgressBar::stopCountdown() {
 void ProgressBar::resumeCountdown() {
     if (m_red) SoundManager::getInstance().playTicTac();
 }
+
+void ProgressBar::disposeSharedPictures() { barPictures() = BarPictures{}; }
 
 }  // namespace ho

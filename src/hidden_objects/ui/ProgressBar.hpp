@@ -24,6 +24,8 @@ public:
                 std::uint32_t bgColor = 0, double bgAlpha = 0.6, std::uint32_t barCol = 0xEEEEEE,
                 std::uint32_t gradColor = 0xAAAAAA);
     ~ProgressBar() override;
+    // Drops the pictures bars of one size and colour share for the run.
+    static void disposeSharedPictures();
     std::string qualifiedClassName() const override { return "hidden_objects::ui::ProgressBar"; }
 
     double ratio() const;

@@ -37,6 +37,7 @@
 #include "runtime/FontCache.hpp"
 #include "runtime/Fonts.hpp"
 #include "runtime/Log.hpp"
+#include "runtime/Random.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -175,6 +176,9 @@ void measureSize(const Size& s, int runs, bool pages) {
     for (int run = 0; run < runs; ++run) {
         test::GameHarness game(s.w, s.h, {}, CM_CONTENT_DIR, s.dpi);
         disposeRunLongState();
+        // The same draws (objects, their order, the panel's names) in every
+        // invocation, so that two invocations time the same work.
+        rt::setRandom(std::make_unique<rt::Random>(static_cast<std::uint32_t>(1000 + run)));
         startupRaw.push_back(rawLoad(game.app->sdlRenderer(), startupFiles(s)));
         const double t0 = nowMs();
         game.startStandalone();

@@ -55,6 +55,45 @@ struct LockGuard {
     SDL_Surface* m_s;
 };
 
+// A 24-bit RGB or BGR picture (what JPEG decodes to) in ARGB8888, opaque;
+// nullptr for any other picture.
+SurfacePtr argbFromRgb24(const SDL_Surface* surface) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return nullptr;
+    const Uint32 from = surface->format->format;
+    if ((from != SDL_PIXELFORMAT_RGB24 && from != SDL_PIXELFORMAT_BGR24) || SDL_MUSTLOCK(surface) ||
+        SDL_HasColorKey(const_cast<SDL_Surface*>(surface)))
+        return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    // SDL's general converter takes several times as long for this one
+    // shuffle of bytes; the pixels are the same. Each pixel but a row's last
+    // is read as four bytes, the next pixel's first byte dropped.
+    constexpr Uint32 alpha = 0xFF000000u;
+    const int w = surface->w;
+    for (int y = 0; y < surface->h; ++y) {
+        const Uint8* in = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        Uint32* to = argb::row(out, y);
+        if (w <= 0) continue;
+        if (from == SDL_PIXELFORMAT_RGB24) {
+            for (int x = 0; x + 1 < w; ++x) {
+                Uint32 v;
+                std::memcpy(&v, in + 3 * x, 4);
+                to[x] = alpha | (SDL_Swap32(v) >> 8);
+            }
+        } else {
+            for (int x = 0; x + 1 < w; ++x) {
+                Uint32 v;
+                std::memcpy(&v, in + 3 * x, 4);
+                to[x] = alpha | (v & 0xFFFFFFu);
+            }
+        }
+        const Uint8* last = in + 3 * (w - 1);
+        const bool rgb = from == SDL_PIXELFORMAT_RGB24;
+        to[w - 1] = alpha | Uint32{rgb ? last[0] : last[2]} << 16 | Uint32{last[1]} << 8 | Uint32{rgb ? last[2] : last[0]};
+    }
+    return SurfacePtr(out);
+}
+
 }  // namespace
 
 SurfacePtr makeSurface(int width, int height) {
@@ -74,6 +113,7 @@ SurfacePtr makeSurface(int width, int height) {
 
 SurfacePtr toArgb(const SDL_Surface* surface) {
     if (!surface) return nullptr;
+    if (SurfacePtr packed = argbFromRgb24(surface)) return packed;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(surface), SDL_PIXELFORMAT_ARGB8888, 0);
     if (!s) {
         log(std::string("Could not convert a picture to ARGB: ") + SDL_GetError());

@@ -53,11 +53,38 @@ void Renderer::renderStage(Stage& stage) {
         return;
     }
     SDL_RenderSetClipRect(m_sdl, nullptr);
-    const SDL_Color bg = toSdlColor(stage.backgroundColor(), 255);
-    SDL_SetRenderDrawColor(m_sdl, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(m_sdl);
+    m_clearColor = toSdlColor(stage.backgroundColor(), 255);
+    m_clearPending = true;
+    // Only a target drawn one to one (no logical size, no scale, the whole
+    // output as viewport) is known to be replaced by a copy of its size:
+    // letterbox bars would keep an old frame otherwise.
+    m_targetW = m_targetH = 0;
+    int lw = 0, lh = 0, ow = 0, oh = 0;
+    float sx = 1, sy = 1;
+    SDL_Rect viewport{};
+    SDL_RenderGetLogicalSize(m_sdl, &lw, &lh);
+    SDL_RenderGetScale(m_sdl, &sx, &sy);
+    SDL_RenderGetViewport(m_sdl, &viewport);
+    if (lw == 0 && lh == 0 && sx == 1 && sy == 1 && SDL_GetRendererOutputSize(m_sdl, &ow, &oh) == 0 &&
+        viewport.x == 0 && viewport.y == 0 && viewport.w == ow && viewport.h == oh) {
+        m_targetW = ow;
+        m_targetH = oh;
+    }
     renderObject(stage, 1.f);
+    clearIfPending();
     SDL_RenderSetClipRect(m_sdl, nullptr);
+}
+
+void Renderer::clearIfPending() {
+    if (!m_clearPending || !m_sdl) return;
+    m_clearPending = false;
+    SDL_SetRenderDrawColor(m_sdl, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
+    SDL_RenderClear(m_sdl);
+}
+
+bool Renderer::coversTarget(const SDL_FRect& dst) const {
+    return m_targetW > 0 && !m_state.clip && dst.x <= 0 && dst.y <= 0 &&
+           dst.x + dst.w >= static_cast<float>(m_targetW) && dst.y + dst.h >= static_cast<float>(m_targetH);
 }
 
 void Renderer::renderObject(DisplayObject& object, float parentAlpha) {
@@ -90,6 +117,7 @@ void Renderer::drawQuad(const Rectangle& local, std::uint32_t rgb, float alpha) 
     const Matrix& m = m_state.matrix;
     ++m_drawCount;
     if (!m_sdl) return;
+    clearIfPending();
     if (m.b == 0 && m.c == 0) {
         SDL_SetRenderDrawBlendMode(m_sdl, m_state.blend);
         SDL_SetRenderDrawColor(m_sdl, c.r, c.g, c.b, c.a);
@@ -112,6 +140,7 @@ void Renderer::drawTexture(const Texture& texture, const Rectangle& local, std::
     ++m_drawCount;
     if (!m_sdl) return;
     if (!m.isSkewFree()) {
+        clearIfPending();
         drawGeometry(t, &src, local, c);
         return;
     }
@@ -134,9 +163,14 @@ void Renderer::drawTexture(const Texture& texture, const Rectangle& local, std::
                 std::floor(dst.y + dst.h) - y0 == static_cast<float>(src.h))
                 dst = {x0, y0, static_cast<float>(src.w), static_cast<float>(src.h)};
         }
+        // A first copy that replaces every pixel needs no clear under it.
+        if (m_clearPending && (plainCopy || m_state.blend == SDL_BLENDMODE_NONE) && coversTarget(dst))
+            m_clearPending = false;
+        clearIfPending();
         SDL_RenderCopyF(m_sdl, t, &src, &dst);
         return;
     }
+    clearIfPending();
     SDL_SetTextureBlendMode(t, m_state.blend);
     // m = rotation(theta) * scale(sx, sy) with sx > 0; a negative sy is a
     // vertical flip. In the rotated frame the picture is an axis-aligned

@@ -38,7 +38,9 @@ public:
 
     SDL_Renderer* sdlRenderer() const { return m_sdl; }
 
-    // Clears to the stage's background colour and draws the whole stage.
+    // Clears to the stage's background colour and draws the whole stage. The
+    // clear is left out when the first drawing replaces every pixel (an
+    // unblended copy over the whole target).
     void renderStage(Stage& stage);
     // Draws one object (and its subtree) under the current state; containers
     // call this for each child.
@@ -99,10 +101,17 @@ private:
     SDL_Color modulation(std::uint32_t rgb, Uint8 alpha) const;
     void applyClip(const std::optional<SDL_Rect>& clip);
     void drawGeometry(SDL_Texture* texture, const SDL_Rect* region, const Rectangle& local, SDL_Color color);
+    // The frame's clear waits for its first drawing: a first copy that
+    // replaces every pixel of the target makes it unnecessary.
+    void clearIfPending();
+    bool coversTarget(const SDL_FRect& dst) const;
 
     SDL_Renderer* m_sdl;
     State m_state;
     int m_drawCount = 0;
+    bool m_clearPending = false;
+    SDL_Color m_clearColor{0, 0, 0, 255};
+    int m_targetW = 0, m_targetH = 0;  // 0 when a clear may never be skipped
 };
 
 }  // namespace rt

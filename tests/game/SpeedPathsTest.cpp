@@ -15,6 +15,7 @@
 #include "hidden_objects/screens/Pages.hpp"
 #include "hidden_objects/screens/SideEdges.hpp"
 #include "hidden_objects/ui/GamePanel.hpp"
+#include "hidden_objects/ui/IconButton.hpp"
 #include "hidden_objects/ui/MenuButton.hpp"
 #include "hidden_objects/ui/ScoreMark.hpp"
 #include "hidden_objects/ui/colors/ColorScheme.hpp"
@@ -255,11 +256,15 @@ TEST_F(SpeedPathsGame, TheLevelPageDrawsTheLevelsPapersAheadOfTheLevel) {
         harness->frames(static_cast<int>(LevelSelect::PAPER_PREFETCH_SECONDS * 60) + 5);
         const std::size_t prepared = sideEdgeCount();
         EXPECT_EQ(prepared, 3u) << "the loading paper and two strips";
+        const std::size_t faces = IconButton::sharedFaceCount();
+        EXPECT_GE(faces, 1u) << "the panel's gear";
         Game* game = openLevel(3);
         ASSERT_NE(game, nullptr);
         ASSERT_NE(game->leftEdge(), nullptr);
-        // The level found every paper it shows already drawn.
+        ASSERT_NE(game->gamePanel()->gearButton(), nullptr);
+        // The level found every paper it shows, and its gear, already drawn.
         EXPECT_EQ(sideEdgeCount(), prepared);
+        EXPECT_EQ(IconButton::sharedFaceCount(), faces);
         TearDown();
     }
 }

@@ -320,3 +320,28 @@ TEST(FiltersTest, SampleSheetIsSaved) {
 }
 
 }  // namespace
+
+// A 24-bit picture (what JPEG decodes to) comes out of toArgb as SDL's own
+// conversion gives it, whatever the width, padding or channel order.
+TEST(ToArgb, TwentyFourBitPicturesMatchSdlsConversion) {
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24}) {
+        for (const int w : {1, 2, 7, 64}) {
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " width " + std::to_string(w));
+            SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, 5, 24, format);
+            ASSERT_NE(picture, nullptr);
+            auto* bytes = static_cast<Uint8*>(picture->pixels);
+            for (int i = 0; i < picture->h * picture->pitch; ++i) bytes[i] = static_cast<Uint8>(i * 37 + 11);
+            rt::SurfacePtr ours = rt::toArgb(picture);
+            SDL_Surface* theirs = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+            ASSERT_NE(ours, nullptr);
+            ASSERT_NE(theirs, nullptr);
+            EXPECT_EQ(ours->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+            int differing = 0;
+            for (int y = 0; y < picture->h; ++y)
+                for (int x = 0; x < w; ++x) differing += rt::argb::row(ours.get(), y)[x] != rt::argb::row(theirs, y)[x];
+            EXPECT_EQ(differing, 0);
+            SDL_FreeSurface(theirs);
+            SDL_FreeSurface(picture);
+        }
+    }
+}

@@ -326,3 +326,50 @@ TEST_F(Rendering, APictureShownWithinAPixelOfItsSizeIsCopiedTexelForTexel) {
             EXPECT_LT(matching, visible * 3 / 4);
     }
 }
+
+// The frame's clear may be left out only under a first copy that replaces
+// every pixel; wherever anything of the background could show, it is there.
+TEST_F(Rendering, TheBackgroundShowsWhereverAFirstCopyLeavesItVisible) {
+    struct Case {
+        const char* what;
+        float x, w;        // the copy's left edge and width (full height)
+        bool blended;      // drawn with normal blending over translucent texels
+        bool clipped;      // inside a clip narrower than the stage
+        bool background;   // the stage colour shows at (1, 1)
+    };
+    for (const Case& c : {Case{"opaque copy over all", 0, 64, false, false, false},
+                          Case{"copy over part", 8, 56, false, false, true},
+                          Case{"translucent blended copy over all", 0, 64, true, false, true},
+                          Case{"copy over all inside a clip", 0, 64, false, true, true}}) {
+        SCOPED_TRACE(c.what);
+        // Last frame's pixels, which a skipped clear would leave.
+        stage.removeChildren();
+        stage.setBackgroundColor(0x00FF00);
+        quad(stage, 0, 0, 64, 64, 0xFF00FF);
+        draw();
+
+        stage.removeChildren();
+        stage.setBackgroundColor(0x336699);
+        DisplayObjectContainer* parent = &stage;
+        if (c.clipped) {
+            auto* clip = stage.add(std::make_unique<Sprite>());
+            clip->setClipRect(Rectangle{0, 0, 32, 64});
+            parent = clip;
+        }
+        TexturePtr tex = target.texture(64, 64, [&](int, int) { return c.blended ? 0x80FFFFFFu : 0xFFFFFFFFu; });
+        Image* img = parent->add(std::make_unique<Image>(tex));
+        img->setX(c.x);
+        img->setWidth(c.w);
+        if (!c.blended) img->setBlendMode(BlendMode::None);
+        draw();
+        // Outside the clip, left of the copy, or under its translucent texels.
+        const rt::testing::Rgba p = target.pixel(c.clipped ? 40 : 1, 1);
+        if (c.background) {
+            EXPECT_LT(p.r, 0xF0) << "the last frame's magenta shows through";
+        } else {
+            EXPECT_EQ(p.r, 0xFF);
+            EXPECT_EQ(p.g, 0xFF);
+            EXPECT_EQ(p.b, 0xFF);
+        }
+    }
+}

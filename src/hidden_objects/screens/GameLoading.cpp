@@ -93,6 +93,21 @@ int Game::textureScaleFor(const std::string& resolution, int engineFactor, int w
 
 // ====================================================================== loading
 
+namespace {
+
+std::unique_ptr<rt::TextField> loadingText(int wid, double scale) {
+    return std::make_unique<rt::TextField>(static_cast<float>(wid), static_cast<float>(32 * scale),
+                                           "loading... please wait!", rt::Fonts::path(rt::Fonts::CORBEL, true),
+                                           static_cast<float>(24 * scale), ColorScheme::menu_text_color, true);
+}
+
+}  // namespace
+
+void Game::prepareLoadingScreen(int wid, double scale) {
+    // Laying the text out opens its face at its size and shapes it once.
+    (void)loadingText(wid, scale)->textBounds();
+}
+
 void Game::showLoadingScreen() {
     if (Root::inst) Root::inst->clearBG();
 
@@ -101,10 +116,7 @@ void Game::showLoadingScreen() {
     bg->setTouchable(false);
     m_screenBG = addAt(std::move(bg), 0);
 
-    const auto textH = static_cast<float>(32 * m_scale);
-    auto text = std::make_unique<rt::TextField>(static_cast<float>(m_wid), textH, "loading... please wait!",
-                                                rt::Fonts::path(rt::Fonts::CORBEL, true),
-                                                static_cast<float>(24 * m_scale), ColorScheme::menu_text_color, true);
+    auto text = loadingText(m_wid, m_scale);
     text->setHAlign(rt::HAlign::Center);
     text->setVAlign(rt::VAlign::Center);
     text->setY(static_cast<float>(0.44 * m_hei));

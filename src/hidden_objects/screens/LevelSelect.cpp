@@ -340,6 +340,7 @@ LevelSelect::LevelSelect() : MenuScreen(4, kMenuHeightShare) {
         const int ts = Game::textureScaleFor(Config::getInstance().resolution, Engine::inst->textureScaleFactor,
                                              Engine::inst->wid, Engine::inst->hei);
         prepareLevelPapers(Engine::inst->wid, Engine::inst->hei, ts);
+        Game::prepareLoadingScreen(Engine::inst->wid, Engine::SCALE);
     });
 
     // Swipes register anywhere on the page, also between the cards.

@@ -120,7 +120,7 @@ void prepareLevelPapers(int wid, int hei, int ts) {
     const auto k = static_cast<float>(minScale);
     const auto x = static_cast<float>(rt::toInt32(wid / 2.0 - cw * minScale / 2.0));
     // The panel lies under the fitted scene.
-    GamePanel::prepareStrips(wid, hei, rt::toInt32(static_cast<float>(ch) * k), Game::ITEMS_PER_ROW);
+    GamePanel::prepareAhead(wid, hei, rt::toInt32(static_cast<float>(ch) * k), Game::ITEMS_PER_ROW);
     SideEdgeLook look;
     int w = 0;
     if (!sideEdgeLookFor(x, k, ts, bgH, look, w)) return;

@@ -153,7 +153,7 @@ ZoomAndPanWrapper::PanelNeed GamePanel::needBelowScene(int wid, int hei, int ite
     return {above + usual / 4, above + usual / 2};
 }
 
-void GamePanel::prepareStrips(int wid, int hei, int uiTop, int itemsPerRow) {
+void GamePanel::prepareAhead(int wid, int hei, int uiTop, int itemsPerRow) {
     if (!Root::PAPER_TEX || wid <= 0 || uiTop >= hei) return;
     // The strips' sizes as init and drawStatic lay them out below uiTop.
     const int perRow = std::max(2, itemsPerRow);
@@ -172,6 +172,12 @@ void GamePanel::prepareStrips(int wid, int hei, int uiTop, int itemsPerRow) {
     };
     prepare(kUpperStripColor, progBarY - (uiTop + 4));
     prepare(kLowerStripColor, hei - lowerTop);
+
+    const std::string levels = std::to_string(Root::NUM_LEVELS);
+    const LowerBarSpec spec{wid, hei, lowerTop, offset, !easy && !training, !training, Root::GAME_SCORE,
+                            levels + "/" + levels};
+    const int H = fitLowerBarContent(spec);
+    IconButton gear(cut(0.7 * H), IconButton::GEAR, [] {});
 }
 
 std::size_t GamePanel::bakedStripCount() { return stripCache().strips.size(); }
@@ -259,7 +265,7 @@ void GamePanel::drawStatic(int wid, int hei) {
     }
     strip(kLowerStripColor, 0, m_lowerBarTop, W, hei - m_lowerBarTop);
 
-    m_barH = fitLowerBarContent(wid, hei);
+    m_barH = fitLowerBarContent(lowerBarSpec(wid, hei));
     const double H = m_barH;
     const double T = m_lowerBarTop;
     const int labelY = cut(T + 0.05 * H);
@@ -298,14 +304,15 @@ float textRight(const std::string& text, const std::string& font, double size, b
 
 }  // namespace
 
-bool GamePanel::lowerBarFits(int wid, int H) const {
+bool GamePanel::lowerBarFits(const LowerBarSpec& spec, int H) {
+    const int wid = spec.wid;
     const double scale = Engine::SCALE;
     const double labelSize = cut(0.24 * H);
     const double valueSize = cut(0.5 * H);
-    const double shift = m_offset / 2.0;
+    const double shift = spec.offset / 2.0;
     const int scoreX = cut(0.03 * wid);
     const int hintsX = cut(0.22 * wid);
-    const int levelX = m_showHintCounter ? cut(0.40 * wid) : hintsX;
+    const int levelX = spec.hintCounter ? cut(0.40 * wid) : hintsX;
     const int hintX = cut(0.64 * wid);
     const int gearX = cut(0.87 * wid);
     struct Column {
@@ -316,23 +323,23 @@ bool GamePanel::lowerBarFits(int wid, int H) const {
     };
     // The widest values a run shows: a five-digit score, the full hint
     // budget, this level's counter.
-    const std::size_t scoreDigits = std::max<std::size_t>(5, std::to_string(m_score).size());
+    const std::size_t scoreDigits = std::max<std::size_t>(5, std::to_string(spec.score).size());
     std::vector<Column> columns = {{scoreX, "SCORE", std::string(scoreDigits, '8'), cut(100 * scale)}};
-    if (m_showHintCounter) columns.push_back({hintsX, "HINTS", "10", cut(100 * scale)});
-    columns.push_back({levelX, "LEVEL", levelCounterText(), cut(120 * scale)});
+    if (spec.hintCounter) columns.push_back({hintsX, "HINTS", "10", cut(100 * scale)});
+    columns.push_back({levelX, "LEVEL", spec.levelText, cut(120 * scale)});
     const int labelShadow = cut(2 * scale);
     const int valueShadow = cut(1 * scale);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
         // The next column starts where its value does; after LEVEL comes
         // the "Hint!" button (or the gear without it).
-        const double next = i + 1 < columns.size() ? columns[i + 1].x - shift : (m_showHintButton ? hintX : gearX);
+        const double next = i + 1 < columns.size() ? columns[i + 1].x - shift : (spec.hintButton ? hintX : gearX);
         const float label = textRight(c.label, rt::Fonts::CORBEL, labelSize, true);
         if (c.x + label + labelShadow > next || label > cut(100 * scale)) return false;
         const float value = textRight(c.value, rt::Fonts::HARLOW, valueSize, false);
         if (c.x - shift + value + valueShadow > next || value > c.valueBox) return false;
     }
-    if (m_showHintButton) {
+    if (spec.hintButton) {
         const int w = std::max(1, cut(90 * scale));
         rt::TextFormat format;
         format.font = rt::Fonts::CORBEL;
@@ -343,16 +350,20 @@ bool GamePanel::lowerBarFits(int wid, int H) const {
     return gearX + IconButton::faceWidth(cut(0.7 * H), utf8(IconButton::GEAR)) <= wid;
 }
 
-int GamePanel::fitLowerBarContent(int wid, int hei) const {
+GamePanel::LowerBarSpec GamePanel::lowerBarSpec(int wid, int hei) const {
+    return {wid, hei, m_lowerBarTop, m_offset, m_showHintCounter, m_showHintButton, m_score, levelCounterText()};
+}
+
+int GamePanel::fitLowerBarContent(const LowerBarSpec& spec) {
     // The bar's contents are sized by its height, which grows on screens
     // taller than 5:3; they may grow only as far as the columns, the "Hint!"
     // button and the screen's width hold them.
-    const int most = cut(0.9 * (hei - m_lowerBarTop));
-    if (most <= 1 || lowerBarFits(wid, most)) return std::max(1, most);
+    const int most = cut(0.9 * (spec.hei - spec.lowerBarTop));
+    if (most <= 1 || lowerBarFits(spec, most)) return std::max(1, most);
     int lo = 1, hi = most;  // lo fits (or is the floor), hi does not
     while (hi - lo > 1) {
         const int mid = lo + (hi - lo) / 2;
-        (lowerBarFits(wid, mid) ? lo : hi) = mid;
+        (lowerBarFits(spec, mid) ? lo : hi) = mid;
     }
     return lo;
 }

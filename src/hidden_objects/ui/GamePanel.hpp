@@ -73,8 +73,9 @@ public:
     GamePanel& operator=(const GamePanel&) = delete;
     // Draws ahead, for the present difficulty, the two strips a panel whose
     // top is at `uiTop` on a wid x hei screen shows, so that building the
-    // level only copies them.
-    static void prepareStrips(int wid, int hei, int uiTop, int itemsPerRow = 9);
+    // level only copies them; sizes its lower bar's contents for the widest
+    // level counter, which opens their faces, and draws its gear.
+    static void prepareAhead(int wid, int hei, int uiTop, int itemsPerRow = 9);
     // Strips drawn and kept now (tests).
     static std::size_t bakedStripCount();
     // Releases the kept strips (shutdown, tests).
@@ -168,10 +169,18 @@ private:
     void drawStatic(int wid, int hei);
     void buildLowerBar(int wid);
     static std::string levelCounterText();
+    // What the size of the lower bar's contents depends on.
+    struct LowerBarSpec {
+        int wid = 0, hei = 0, lowerBarTop = 0, offset = 0;
+        bool hintCounter = false, hintButton = false;
+        int score = 0;
+        std::string levelText;
+    };
+    LowerBarSpec lowerBarSpec(int wid, int hei) const;
     // Whether the lower bar's contents sized by H keep to their columns,
     // "Hint!" stays on one line and the gear ends inside the width.
-    bool lowerBarFits(int wid, int H) const;
-    int fitLowerBarContent(int wid, int hei) const;
+    static bool lowerBarFits(const LowerBarSpec& spec, int H);
+    static int fitLowerBarContent(const LowerBarSpec& spec);
     GuessItem* addEntry(SceneItem* item, const std::string& mode);
     std::string modeForEntry() const;
     // Takes every shown entry off the holder. The entries are kept,

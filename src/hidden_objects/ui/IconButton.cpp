@@ -105,4 +105,6 @@ int IconButton::faceWidth(double fontsize, const std::string& label) {
 
 void IconButton::disposeSharedFaces() { sharedFaces() = Faces{}; }
 
+std::size_t IconButton::sharedFaceCount() { return sharedFaces().byKey.size(); }
+
 }  // namespace ho

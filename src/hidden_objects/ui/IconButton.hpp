@@ -36,6 +36,8 @@ public:
     static int faceWidth(double fontsize, const std::string& label);
     // Drops the faces buttons share for the run.
     static void disposeSharedFaces();
+    // Glyph, size and colour combinations drawn so far (tests).
+    static std::size_t sharedFaceCount();
 
     const std::string& label() const { return m_label; }
     std::uint32_t glyphColor() const { return m_color; }

@@ -186,9 +186,28 @@ bool isRowVeil(const SDL_Surface* veil, int h) {
     return veil->w == 1 && veil->h == h && veil->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// One row of `from` with the veil's pixel `v` blended over it into `to`: the
-// blend argb::blendPixel makes, from tables of the row's one alpha.
-void veilRow(const Uint32* from, Uint32* to, int n, Uint32 v) {
+// The veil's pixel `v` blended over each opaque channel value, as
+// argb::blendPixel makes it: one table per channel for one alpha.
+struct VeilTables {
+    Uint32 v = 0;
+    bool made = false;
+    std::array<Uint32, 256> r{}, g{}, b{};
+    void makeFor(Uint32 pixel) {
+        if (made && pixel == v) return;  // a veil's rows often repeat
+        made = true;
+        v = pixel;
+        const Uint32 a = 2 * (v >> 24);
+        const Uint32 na = 510 - a;
+        for (Uint32 d = 0; d < 256; ++d) {
+            r[d] = ((((v >> 16) & 0xFF) * a + d * na + 255) / 510) << 16;
+            g[d] = ((((v >> 8) & 0xFF) * a + d * na + 255) / 510) << 8;
+            b[d] = ((v & 0xFF) * a + d * na + 255) / 510;
+        }
+    }
+};
+
+// One row of `from` with the veil's pixel `v` blended over it into `to`.
+void veilRow(const Uint32* from, Uint32* to, int n, Uint32 v, VeilTables& tables) {
     const Uint32 a = 2 * (v >> 24);
     if (a == 0) {
         if (to != from) std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(Uint32));
@@ -198,13 +217,8 @@ void veilRow(const Uint32* from, Uint32* to, int n, Uint32 v) {
         std::fill(to, to + n, v | 0xFF000000u);
         return;
     }
-    std::array<Uint32, 256> r{}, g{}, b{};
-    const Uint32 na = 510 - a;
-    for (Uint32 d = 0; d < 256; ++d) {
-        r[d] = ((((v >> 16) & 0xFF) * a + d * na + 255) / 510) << 16;
-        g[d] = ((((v >> 8) & 0xFF) * a + d * na + 255) / 510) << 8;
-        b[d] = ((v & 0xFF) * a + d * na + 255) / 510;
-    }
+    tables.makeFor(v);
+    const auto &r = tables.r, &g = tables.g, &b = tables.b;
     for (int x = 0; x < n; ++x) {
         const Uint32 d = from[x];
         if ((d >> 24) != 255) {
@@ -224,9 +238,10 @@ void drawVeil(rt::Canvas& canvas, const SDL_Surface* veil) {
         drawScaled(canvas, veil, 0, 0, to->w, to->h);
         return;
     }
+    VeilTables tables;
     for (int y = 0; y < to->h; ++y) {
         Uint32* row = rt::argb::row(to, y);
-        veilRow(row, row, to->w, rt::argb::row(veil, y)[0]);
+        veilRow(row, row, to->w, rt::argb::row(veil, y)[0], tables);
     }
 }
 }  // namespace
@@ -249,8 +264,9 @@ PicturePtr veiledBackdrop(const PicturePtr& plainBackdrop, const PicturePtr& vei
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, plain->w, plain->h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!out) return nullptr;
         SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
+        VeilTables tables;
         for (int y = 0; y < plain->h; ++y)
-            veilRow(rt::argb::row(plain, y), rt::argb::row(out, y), plain->w, rt::argb::row(veil.get(), y)[0]);
+            veilRow(rt::argb::row(plain, y), rt::argb::row(out, y), plain->w, rt::argb::row(veil.get(), y)[0], tables);
         return makePicture(out);
     }
     rt::SurfacePtr copy = rt::toArgb(plain);

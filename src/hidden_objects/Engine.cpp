@@ -346,11 +346,14 @@ void Engine::onStartupPictureLoaded(SDL_Surface* picture) {
         m_logo = nullptr;
     }
     PicturePtr kept;
+    bool opaque = false;
     if (picture) {
+        // A picture without an alpha channel (the JPEG) is opaque throughout.
+        opaque = picture->format->Amask == 0 && !picture->format->palette && !SDL_HasColorKey(picture);
         kept = makePicture(rt::toArgb(picture).release());
         SDL_FreeSurface(picture);
     }
-    BackgroundImage::setBitmapData(kept);
+    BackgroundImage::setBitmapData(kept, opaque);
     // Shown only until Root starts; when Root is already there it starts
     // now, and the picture would go before any frame drew it.
     if (kept && env().renderer && !m_rootCreated) {

@@ -479,7 +479,9 @@ rt::TexturePtr Root::prepareBG(bool dimm, int menuYpos, int menuHeight, int marg
         if (!configurator) m_backdrops[backdropKey] = {base, made};
         return made;
     };
-    const PicturePtr plain = kept(nullptr, [&] { return drawing::scaledBackdrop(base, wid, hei, nullptr); });
+    const PicturePtr plain = kept(nullptr, [&] {
+        return drawing::scaledBackdrop(base, wid, hei, nullptr, BackgroundImage::bitmapOpaque());
+    });
     const PicturePtr backdrop = veil ? kept(veil, [&] { return drawing::veiledBackdrop(plain, veil); }) : plain;
     // Without a panel the backdrop is the whole background.
     PicturePtr picture = menuYpos > 0 ? drawing::composeBackground(backdrop, menuYpos, menuHeight, margin,

@@ -63,8 +63,8 @@ SurfacePtr argbFromRgb24(const SDL_Surface* surface) {
     if ((from != SDL_PIXELFORMAT_RGB24 && from != SDL_PIXELFORMAT_BGR24) || SDL_MUSTLOCK(surface) ||
         SDL_HasColorKey(const_cast<SDL_Surface*>(surface)))
         return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
+    SurfacePtr out = makeUnclearedSurface(surface->w, surface->h);
+    if (!out || out->w != surface->w || out->h != surface->h) return nullptr;
     // SDL's general converter takes several times as long for this one
     // shuffle of bytes; the pixels are the same. Each pixel but a row's last
     // is read as four bytes, the next pixel's first byte dropped.
@@ -72,8 +72,7 @@ SurfacePtr argbFromRgb24(const SDL_Surface* surface) {
     const int w = surface->w;
     for (int y = 0; y < surface->h; ++y) {
         const Uint8* in = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-        Uint32* to = argb::row(out, y);
-        if (w <= 0) continue;
+        Uint32* to = argb::row(out.get(), y);
         if (from == SDL_PIXELFORMAT_RGB24) {
             for (int x = 0; x + 1 < w; ++x) {
                 Uint32 v;
@@ -91,7 +90,7 @@ SurfacePtr argbFromRgb24(const SDL_Surface* surface) {
         const bool rgb = from == SDL_PIXELFORMAT_RGB24;
         to[w - 1] = alpha | Uint32{rgb ? last[0] : last[2]} << 16 | Uint32{last[1]} << 8 | Uint32{rgb ? last[2] : last[0]};
     }
-    return SurfacePtr(out);
+    return out;
 }
 
 }  // namespace
@@ -104,10 +103,28 @@ SurfacePtr makeSurface(int width, int height) {
             " picture: " + SDL_GetError());
         s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     }
-    if (s) {
-        SDL_FillRect(s, nullptr, 0);
-        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    // SDL hands out new pixels cleared: transparent black.
+    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    return SurfacePtr(s);
+}
+
+SurfacePtr makeUnclearedSurface(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width > (1 << 16) || height > (1 << 16)) return nullptr;
+    const int pitch = width * 4;
+    void* pixels = SDL_SIMDAlloc(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height));
+    if (!pixels) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        SDL_SIMDFree(pixels);
+        return nullptr;
     }
+    // The surface owns its pixels as one SDL made itself would: freed with
+    // it, through the aligned allocator. Only the clearing is left out.
+    s->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
+    s->flags |= SDL_SIMD_ALIGNED;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
     return SurfacePtr(s);
 }
 

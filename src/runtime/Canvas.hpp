@@ -34,6 +34,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // A transparent ARGB8888 surface (sizes below 1 become 1).
 SurfacePtr makeSurface(int width, int height);
+// An ARGB8888 surface whose pixels are left as allocated, for a picture
+// every pixel of which is written next (nullptr when out of memory).
+SurfacePtr makeUnclearedSurface(int width, int height);
 // A copy of `surface` in ARGB8888 (nullptr for nullptr).
 SurfacePtr toArgb(const SDL_Surface* surface);
 

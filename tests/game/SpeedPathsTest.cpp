@@ -180,6 +180,13 @@ TEST(SpeedPaths, VeiledBackdropIsTheBackdropMadeWithItsVeil) {
         return static_cast<Uint32>(40 + 10 * y) << 24 | static_cast<Uint32>(60 * x) << 16 | 0x3050u;
     });
     const PicturePtr plain = drawing::scaledBackdrop(base, w, h, nullptr);
+    // Told that the picture is opaque, the backdrop skips clearing and
+    // scanning it: the same pixels.
+    const PicturePtr toldOpaque = drawing::scaledBackdrop(base, w, h, nullptr, true);
+    ASSERT_NE(toldOpaque, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(rt::argb::row(toldOpaque.get(), y)[x], rt::argb::row(plain.get(), y)[x]) << x << "," << y;
     for (const PicturePtr& veil : {gradient, tinted}) {
         const PicturePtr oneGo = drawing::scaledBackdrop(base, w, h, veil);
         const PicturePtr fromPlain = drawing::veiledBackdrop(plain, veil);

@@ -345,3 +345,20 @@ TEST(ToArgb, TwentyFourBitPicturesMatchSdlsConversion) {
         }
     }
 }
+
+// A surface left uncleared is a whole ARGB picture of its size that SDL frees
+// as its own (the sanitizer build checks the freeing), drawable by a canvas.
+TEST(UnclearedSurface, IsAnOrdinaryPictureOnceWritten) {
+    rt::SurfacePtr s = rt::makeUnclearedSurface(33, 7);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 33);
+    EXPECT_EQ(s->h, 7);
+    EXPECT_EQ(s->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+    EXPECT_EQ(s->flags & SDL_PREALLOC, 0u);
+    rt::Canvas canvas(std::move(s));
+    canvas.clear(0x102030, 1.0);
+    canvas.fillRect(4, 2, 5, 3, rt::Paint(0xFFFFFF, 1.0));
+    EXPECT_EQ(rt::argb::row(canvas.surface(), 0)[0], 0xFF102030u);
+    EXPECT_EQ(rt::argb::row(canvas.surface(), 3)[5], 0xFFFFFFFFu);
+    EXPECT_EQ(rt::makeUnclearedSurface(1 << 17, 1), nullptr) << "wider than any picture";
+}

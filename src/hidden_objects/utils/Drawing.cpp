@@ -45,8 +45,10 @@ bool isOpaque(const SDL_Surface* s) {
     return true;
 }
 
-// Blends `src` scaled to (w x h) at (x, y) into `canvas`.
-void drawScaled(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w, int h, double alpha = 1) {
+// Blends `src` scaled to (w x h) at (x, y) into `canvas`; `opaque` tells
+// that every pixel of `src` is, which spares scanning it.
+void drawScaled(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w, int h, double alpha = 1,
+                bool opaque = false) {
     if (!src || w <= 0 || h <= 0) return;
     // An ARGB picture is scaled as it is; only another format is converted.
     rt::SurfacePtr converted;
@@ -62,7 +64,7 @@ void drawScaled(rt::Canvas& canvas, const SDL_Surface* src, int x, int y, int w,
     // An opaque picture at full alpha covers what lies under it: it is scaled
     // straight into the canvas.
     SDL_Rect dst{0, 0, w, h};
-    if (alpha >= 1 && isOpaque(source)) {
+    if (alpha >= 1 && ((opaque && source == src) || isOpaque(source))) {
         SDL_Rect at{x, y, w, h};
         SDL_BlitScaled(source, nullptr, canvas.surface(), &at);
     } else if (rt::SurfacePtr scaled = rt::makeSurface(w, h)) {
@@ -246,12 +248,16 @@ void drawVeil(rt::Canvas& canvas, const SDL_Surface* veil) {
 }
 }  // namespace
 
-PicturePtr scaledBackdrop(const PicturePtr& base, int w, int h, const PicturePtr& veil) {
+PicturePtr scaledBackdrop(const PicturePtr& base, int w, int h, const PicturePtr& veil, bool baseOpaque) {
     w = std::max(1, w);
     h = std::max(1, h);
-    rt::Canvas canvas(w, h);
-    canvas.clear(0x000000, 1);
-    drawScaled(canvas, base.get(), 0, 0, w, h);
+    // An opaque picture scaled over the whole canvas leaves nothing of what
+    // lay under it: neither the black nor a cleared canvas.
+    const bool covered = base && baseOpaque;
+    rt::SurfacePtr uncleared = covered ? rt::makeUnclearedSurface(w, h) : nullptr;
+    rt::Canvas canvas = uncleared ? rt::Canvas(std::move(uncleared)) : rt::Canvas(w, h);
+    if (!covered) canvas.clear(0x000000, 1);
+    drawScaled(canvas, base.get(), 0, 0, w, h, 1, baseOpaque);
     if (veil) drawVeil(canvas, veil.get());
     return makePicture(canvas.release().release());
 }
@@ -261,9 +267,9 @@ PicturePtr veiledBackdrop(const PicturePtr& plainBackdrop, const PicturePtr& vei
     const SDL_Surface* plain = plainBackdrop.get();
     if (veil && plain->format->format == SDL_PIXELFORMAT_ARGB8888 && isRowVeil(veil.get(), plain->h)) {
         // Straight from the plain backdrop's rows into the new picture.
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, plain->w, plain->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Every pixel is written from the plain backdrop's.
+        SDL_Surface* out = rt::makeUnclearedSurface(plain->w, plain->h).release();
         if (!out) return nullptr;
-        SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
         VeilTables tables;
         for (int y = 0; y < plain->h; ++y)
             veilRow(rt::argb::row(plain, y), rt::argb::row(out, y), plain->w, rt::argb::row(veil.get(), y)[0], tables);

@@ -37,7 +37,7 @@ PicturePtr composeBackground(const PicturePtr& base, int w, int h, const Picture
 // The first two layers of a background: black, the start-up picture
 // stretched to w x h and the veil stretched over it when there is one.
 // Opaque.
-PicturePtr scaledBackdrop(const PicturePtr& base, int w, int h, const PicturePtr& veil);
+PicturePtr scaledBackdrop(const PicturePtr& base, int w, int h, const PicturePtr& veil, bool baseOpaque = false);
 // A backdrop made without a veil, with the veil stretched over it: the same
 // picture as scaledBackdrop with that veil, without scaling the start-up
 // picture again.

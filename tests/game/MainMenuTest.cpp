@@ -209,6 +209,30 @@ TEST_F(MainMenuTest, RowsAndFacesOnA480By800Stage) {
     EXPECT_EQ(o.outline, 2);
 }
 
+// The rows follow the screen's height; the icons keep to their rows the
+// proportion they have on 480 x 800 on every screen, wider ones included,
+// where the width's scale would make them outgrow their rows.
+TEST_F(MainMenuTest, IconsKeepTheirProportionToTheirRowsOnEveryScreen) {
+    for (auto [w, h] : {std::pair{480, 800}, std::pair{720, 1280}, std::pair{768, 1024}, std::pair{1280, 800},
+                        std::pair{1024, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        start(w, h);
+        MainMenu* page = rebuild();
+        const int row = page->itemHei();
+        MainMenuItem play{"Play", 0xF01D, 0, 80, 1.5 * row, 300, 80, {}, "play"};
+        MainMenuItem other{"Art Gallery", 0xF030, 0, 48, static_cast<double>(row), 300, 70, {}, "gallery"};
+        const auto p = MainMenuButton::faceMetrics(play);
+        const auto o = MainMenuButton::faceMetrics(other);
+        // 72 of 96 and 43 of 64 on 480 x 800: never more (a screen taller
+        // than 5:3 keeps the width's smaller scale), and not shrunk away.
+        EXPECT_LE(p.glyphSize, 0.75 * 1.5 * row + 1);
+        EXPECT_LE(o.glyphSize, 43.0 / 64 * row + 1);
+        EXPECT_LE(o.labelX, 63.0 / 64 * row + 1);
+        EXPECT_GE(p.glyphSize, 0.9 * 0.75 * 1.5 * row);
+        EXPECT_GE(o.glyphSize, 0.9 * 43.0 / 64 * row);
+    }
+}
+
 TEST_F(MainMenuTest, EntriesSlideUpInTurn) {
     root->loadPageByID(PageId::MAIN_MENU);
     MainMenu* page = menu();

@@ -75,7 +75,12 @@ rt::TextLayout fittedText(const std::string& text, rt::TextFormat format, int ma
 // ================================================================ entries
 
 MainMenuButton::FaceMetrics MainMenuButton::faceMetrics(const MainMenuItem& item) {
-    const double s = Engine::SCALE * 0.9;
+    // The rows are sized by the screen's height and the labels with them;
+    // the icons keep the proportion to their rows they have on 480 x 800, so
+    // on screens wider than that (where the width's scale runs ahead of the
+    // height's) an icon neither outgrows its row nor runs into the next.
+    const double byHeight = Engine::inst && Engine::inst->hei > 0 ? Engine::inst->hei / 800.0 : Engine::SCALE;
+    const double s = std::min(Engine::SCALE, byHeight) * 0.9;
     FaceMetrics m;
     m.glyphSize = cut(item.iconSize * s);
     m.labelSize = item.fontize * Config::getInstance().mainMenuSize;

@@ -179,6 +179,19 @@ TEST_P(LayoutFit, EveryPageKeepsItsControlsInsideTheWindow) {
     openPage(PageId::SLOTS, "slots");
 }
 
+// A level card takes at least the share of the screen's height it takes on
+// 480 x 800 (106 of 800), on wide screens too, whose width-based margins
+// would otherwise leave tiny cards.
+TEST_P(LayoutFit, LevelCardsKeepTheirShareOfTheHeight) {
+    openPage(PageId::LEVELS, "levels");
+    auto* page = dynamic_cast<LevelSelect*>(root->currentScreen);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(page->thumbSize(), 106.0 / 800 * size.h - 1) << sizeName(size);
+    if (size.w == 480 && size.h == 800) {
+        EXPECT_EQ(page->thumbSize(), 106);
+    }
+}
+
 TEST_P(LayoutFit, EveryWindowKeepsItsControlsInsideTheWindow) {
     Root::NUM_LEVELS = std::max(Root::NUM_LEVELS, 20);
     auto* page = dynamic_cast<rt::DisplayObjectContainer*>(root->currentScreen);

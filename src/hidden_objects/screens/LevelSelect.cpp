@@ -355,8 +355,14 @@ LevelSelect::LevelSelect() : MenuScreen(4, kMenuHeightShare) {
     const bool iosTablet = m_main && m_main->platform == Engine::PLATFORM_IOS && Engine::isTablet;
     m_columns = iosTablet ? 5 : 4;
     m_thumbsPerScreen = m_columns * 5;
-    m_thumbSize = cut(static_cast<double>(H - (m_menuTop + 4 * m_margin) - 5 * m_menuMargin) / 5);
-    m_grid = Grid(5, m_columns, cut(0.8 * m_thumbSize), cut(1.1 * m_thumbSize), m_menuMargin);
+    // The cards share the page's height less its margins. Those margins
+    // follow the width, so on a screen wider than 480:800 they would eat the
+    // height and leave tiny cards: the cards take the margins of a page of
+    // that shape there (on 480 x 800 and taller screens the page's own).
+    const Metrics cards = metricsFor(std::min(W, cut(0.6 * H)), H, 4, kMenuHeightShare);
+    m_cardMargin = cards.menuMargin;
+    m_thumbSize = cut(static_cast<double>(H - (m_menuTop + 4 * cards.margin) - 5 * m_cardMargin) / 5);
+    m_grid = Grid(5, m_columns, cut(0.8 * m_thumbSize), cut(1.1 * m_thumbSize), m_cardMargin);
     m_usePagination = m_thumbsPerScreen < m_numLevels;
     m_numPaginationScreens =
         m_usePagination ? (m_numLevels + m_thumbsPerScreen - 1) / m_thumbsPerScreen : 1;
@@ -417,7 +423,7 @@ void LevelSelect::buildCards() {
         m_cards.push_back(added);
     }
 
-    m_container->setY(static_cast<float>(m_menuTop + m_menuMargin));
+    m_container->setY(static_cast<float>(m_menuTop + m_cardMargin));
     // The first page centred, shadows included.
     m_defaultXPos = cut((W - (firstPageRight - firstPageLeft)) / 2 - firstPageLeft);
     m_container->setX(static_cast<float>(m_defaultXPos));

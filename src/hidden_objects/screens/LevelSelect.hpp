@@ -186,6 +186,7 @@ private:
     int m_numLevels = 0;
     int m_columns = 4;
     int m_thumbSize = 0;
+    int m_cardMargin = 0;  // between the cards and above the first row
     int m_thumbsPerScreen = 0;
     int m_numPaginationScreens = 1;
     bool m_usePagination = false;

@@ -8,6 +8,7 @@
 #include "wrapper/shell/AppContext.hpp"
 #include "wrapper/shell/URLHandlers.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -59,6 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (opened == 32) break;
     }
     cm_fuzz::check(handler->handled == opened, "opening links did not reach the URL handler");
-    cm_fuzz::check(!context->openDirectLink("\x01no such package"), "a link nobody listed was opened");
+    // A name opens exactly when the file lists it (the fuzzer does find its
+    // way to listing this one).
+    const std::string probe = "\x01no such package";
+    const bool listed = std::any_of(context->directLinks.begin(), context->directLinks.end(),
+                                    [&](const wr::AppPurchasePageLinks& l) { return l.packageName == probe; });
+    cm_fuzz::check(context->openDirectLink(probe) == listed,
+                   listed ? "a link listed could not be opened" : "a link nobody listed was opened");
     return 0;
 }

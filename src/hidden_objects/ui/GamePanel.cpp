@@ -174,9 +174,9 @@ void GamePanel::prepareAhead(int wid, int hei, int uiTop, int itemsPerRow) {
     prepare(kLowerStripColor, hei - lowerTop);
 
     const std::string levels = std::to_string(Root::NUM_LEVELS);
-    const LowerBarSpec spec{wid, hei, lowerTop, offset, !easy && !training, !training, Root::GAME_SCORE,
+    const LowerBarInputs bar{wid, hei, lowerTop, offset, !easy && !training, !training, Root::GAME_SCORE,
                             levels + "/" + levels};
-    const int H = fitLowerBarContent(spec);
+    const int H = fitLowerBarContent(bar);
     IconButton gear(cut(0.7 * H), IconButton::GEAR, [] {});
 }
 
@@ -265,7 +265,7 @@ void GamePanel::drawStatic(int wid, int hei) {
     }
     strip(kLowerStripColor, 0, m_lowerBarTop, W, hei - m_lowerBarTop);
 
-    m_barH = fitLowerBarContent(lowerBarSpec(wid, hei));
+    m_barH = fitLowerBarContent(lowerBarInputs(wid, hei));
     const double H = m_barH;
     const double T = m_lowerBarTop;
     const int labelY = cut(T + 0.05 * H);
@@ -304,15 +304,15 @@ float textRight(const std::string& text, const std::string& font, double size, b
 
 }  // namespace
 
-bool GamePanel::lowerBarFits(const LowerBarSpec& spec, int H) {
-    const int wid = spec.wid;
+bool GamePanel::lowerBarFits(const LowerBarInputs& bar, int H) {
+    const int wid = bar.wid;
     const double scale = Engine::SCALE;
     const double labelSize = cut(0.24 * H);
     const double valueSize = cut(0.5 * H);
-    const double shift = spec.offset / 2.0;
+    const double shift = bar.offset / 2.0;
     const int scoreX = cut(0.03 * wid);
     const int hintsX = cut(0.22 * wid);
-    const int levelX = spec.hintCounter ? cut(0.40 * wid) : hintsX;
+    const int levelX = bar.hintCounter ? cut(0.40 * wid) : hintsX;
     const int hintX = cut(0.64 * wid);
     const int gearX = cut(0.87 * wid);
     struct Column {
@@ -323,23 +323,23 @@ bool GamePanel::lowerBarFits(const LowerBarSpec& spec, int H) {
     };
     // The widest values a run shows: a five-digit score, the full hint
     // budget, this level's counter.
-    const std::size_t scoreDigits = std::max<std::size_t>(5, std::to_string(spec.score).size());
+    const std::size_t scoreDigits = std::max<std::size_t>(5, std::to_string(bar.score).size());
     std::vector<Column> columns = {{scoreX, "SCORE", std::string(scoreDigits, '8'), cut(100 * scale)}};
-    if (spec.hintCounter) columns.push_back({hintsX, "HINTS", "10", cut(100 * scale)});
-    columns.push_back({levelX, "LEVEL", spec.levelText, cut(120 * scale)});
+    if (bar.hintCounter) columns.push_back({hintsX, "HINTS", "10", cut(100 * scale)});
+    columns.push_back({levelX, "LEVEL", bar.levelText, cut(120 * scale)});
     const int labelShadow = cut(2 * scale);
     const int valueShadow = cut(1 * scale);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
         // The next column starts where its value does; after LEVEL comes
         // the "Hint!" button (or the gear without it).
-        const double next = i + 1 < columns.size() ? columns[i + 1].x - shift : (spec.hintButton ? hintX : gearX);
+        const double next = i + 1 < columns.size() ? columns[i + 1].x - shift : (bar.hintButton ? hintX : gearX);
         const float label = textRight(c.label, rt::Fonts::CORBEL, labelSize, true);
         if (c.x + label + labelShadow > next || label > cut(100 * scale)) return false;
         const float value = textRight(c.value, rt::Fonts::HARLOW, valueSize, false);
         if (c.x - shift + value + valueShadow > next || value > c.valueBox) return false;
     }
-    if (spec.hintButton) {
+    if (bar.hintButton) {
         const int w = std::max(1, cut(90 * scale));
         rt::TextFormat format;
         format.font = rt::Fonts::CORBEL;
@@ -350,20 +350,20 @@ bool GamePanel::lowerBarFits(const LowerBarSpec& spec, int H) {
     return gearX + IconButton::faceWidth(cut(0.7 * H), utf8(IconButton::GEAR)) <= wid;
 }
 
-GamePanel::LowerBarSpec GamePanel::lowerBarSpec(int wid, int hei) const {
+GamePanel::LowerBarInputs GamePanel::lowerBarInputs(int wid, int hei) const {
     return {wid, hei, m_lowerBarTop, m_offset, m_showHintCounter, m_showHintButton, m_score, levelCounterText()};
 }
 
-int GamePanel::fitLowerBarContent(const LowerBarSpec& spec) {
+int GamePanel::fitLowerBarContent(const LowerBarInputs& bar) {
     // The bar's contents are sized by its height, which grows on screens
     // taller than 5:3; they may grow only as far as the columns, the "Hint!"
     // button and the screen's width hold them.
-    const int most = cut(0.9 * (spec.hei - spec.lowerBarTop));
-    if (most <= 1 || lowerBarFits(spec, most)) return std::max(1, most);
+    const int most = cut(0.9 * (bar.hei - bar.lowerBarTop));
+    if (most <= 1 || lowerBarFits(bar, most)) return std::max(1, most);
     int lo = 1, hi = most;  // lo fits (or is the floor), hi does not
     while (hi - lo > 1) {
         const int mid = lo + (hi - lo) / 2;
-        (lowerBarFits(spec, mid) ? lo : hi) = mid;
+        (lowerBarFits(bar, mid) ? lo : hi) = mid;
     }
     return lo;
 }

@@ -170,17 +170,17 @@ private:
     void buildLowerBar(int wid);
     static std::string levelCounterText();
     // What the size of the lower bar's contents depends on.
-    struct LowerBarSpec {
+    struct LowerBarInputs {
         int wid = 0, hei = 0, lowerBarTop = 0, offset = 0;
         bool hintCounter = false, hintButton = false;
         int score = 0;
         std::string levelText;
     };
-    LowerBarSpec lowerBarSpec(int wid, int hei) const;
+    LowerBarInputs lowerBarInputs(int wid, int hei) const;
     // Whether the lower bar's contents sized by H keep to their columns,
     // "Hint!" stays on one line and the gear ends inside the width.
-    static bool lowerBarFits(const LowerBarSpec& spec, int H);
-    static int fitLowerBarContent(const LowerBarSpec& spec);
+    static bool lowerBarFits(const LowerBarInputs& bar, int H);
+    static int fitLowerBarContent(const LowerBarInputs& bar);
     GuessItem* addEntry(SceneItem* item, const std::string& mode);
     std::string modeForEntry() const;
     // Takes every shown entry off the holder. The entries are kept,

@@ -7,6 +7,7 @@
 // of points, so button actions run (menu changes, variables, closing).
 
 #include "WrapperFuzzSupport.hpp"
+#include "../tests/support/SdlEvents.hpp"
 
 #include "runtime/Input.hpp"
 #include "runtime/Stage.hpp"
@@ -67,15 +68,7 @@ std::vector<std::string> locations(const std::string& document) {
     return out;
 }
 
-SDL_Event mouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.clicks = 1;
-    return e;
-}
+using test_support::mouseButton;
 
 }  // namespace
 
@@ -107,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             wr::OverlayManager::checkOverlaysWithGameLocation(location);
             for (int y = 10; y < 600; y += 95) {
                 for (int x = 10; x < 1024; x += 170) {
-                    input.handle(mouse(SDL_MOUSEBUTTONDOWN, x, y));
-                    input.handle(mouse(SDL_MOUSEBUTTONUP, x, y));
+                    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, x, y));
+                    input.handle(mouseButton(SDL_MOUSEBUTTONUP, x, y));
                 }
             }
         }

@@ -29,6 +29,7 @@
 
 #include "../../tests/game/GameHarness.hpp"
 #include "../../tests/support/Clicks.hpp"
+#include "../../tests/support/Process.hpp"
 
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/screens/Game.hpp"
@@ -54,7 +55,6 @@
 #include <httplib.h>
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -104,14 +104,7 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-long residentKb() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
+using test_support::residentKb;
 
 // The deepest object under `from`: inside the current page, so an event
 // that bubbles from it reaches the game's root whatever the page is.

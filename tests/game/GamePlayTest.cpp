@@ -6,6 +6,7 @@
 
 #include "GameHarness.hpp"
 #include "support/RecordingHost.hpp"
+#include "support/SdlEvents.hpp"
 
 #include "hidden_objects/overlays/BonusModeOverlay.hpp"
 #include "hidden_objects/overlays/GameOverOverlay.hpp"
@@ -150,14 +151,8 @@ protected:
 
     // ---- input ------------------------------------------------------------
     void mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        e.button.clicks = 1;
-        e.common.timestamp = m_time += 400;  // far apart: never a double tap
-        harness->app->handleEvent(e);
+        // Far apart: never a double tap.
+        harness->app->handleEvent(test_support::mouseButton(type, x, y, m_time += 400));
     }
     void tapAt(rt::Point p) {
         mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(p.x), static_cast<int>(p.y));

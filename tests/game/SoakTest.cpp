@@ -6,6 +6,7 @@
 
 #include "GameHarness.hpp"
 #include "PlayHelpers.hpp"
+#include "support/Process.hpp"
 
 #include "hidden_objects/overlays/GameOverOverlay.hpp"
 #include "hidden_objects/overlays/HelpOverlay.hpp"
@@ -28,13 +29,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,13 +41,7 @@
 namespace ho {
 namespace {
 
-// Resident set size of this process in kB.
-long residentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+using test_support::residentKb;
 
 class SoakTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // application or as gesture events dispatched on the scene.
 #include "hidden_objects/Engine.hpp"
 #include "hidden_objects/ui/GamePanel.hpp"
+#include "support/SdlEvents.hpp"
 #include "hidden_objects/ui/ZoomAndPanWrapper.hpp"
 #include "hidden_objects/utils/Tap.hpp"
 #include "runtime/Application.hpp"
@@ -22,15 +23,7 @@ namespace {
 
 using ho::ZoomAndPanWrapper;
 
-SDL_Event mouseButton(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.clicks = 1;
-    return e;
-}
+using test_support::mouseButton;
 SDL_Event mouseMotion(int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

@@ -1,5 +1,6 @@
 // Input synthesised as SDL events, routed into the display tree.
 #include "runtime/Input.hpp"
+#include "support/SdlEvents.hpp"
 #include "runtime/Quad.hpp"
 #include "runtime/Stage.hpp"
 
@@ -13,16 +14,7 @@ using namespace rt;
 
 namespace {
 
-SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 ms, Uint8 button = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.timestamp = ms;
-    e.button.button = button;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.clicks = 1;
-    return e;
-}
+using test_support::mouseButton;
 SDL_Event mouseMotion(int x, int y, Uint32 ms) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

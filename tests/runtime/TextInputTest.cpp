@@ -6,6 +6,7 @@
 #include "runtime/Quad.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
+#include "support/SdlEvents.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,7 @@ using namespace rt;
 
 namespace {
 
-SDL_Event press(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
+using test_support::mouseButton;
 SDL_Event typed(const char* text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -54,8 +48,8 @@ protected:
         stage.addEventListener(EventType::BACK_KEY, [this](Event&) { events.push_back("stage backKey"); });
     }
     void tap(int x, int y) {
-        input.handle(press(SDL_MOUSEBUTTONDOWN, x, y));
-        input.handle(press(SDL_MOUSEBUTTONUP, x, y));
+        input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, x, y));
+        input.handle(mouseButton(SDL_MOUSEBUTTONUP, x, y));
     }
 
     Stage stage{800, 600};

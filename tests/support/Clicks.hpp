@@ -2,22 +2,15 @@
 // A left click (press and release) at a point of an application's window,
 // as SDL delivers one; shared by the host tests and the wrapper benchmark.
 
-#include "runtime/Application.hpp"
+#include "SdlEvents.hpp"
 
-#include <SDL.h>
+#include "runtime/Application.hpp"
 
 namespace test_support {
 
 inline void clickAt(rt::Application& app, int x, int y) {
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.x = x;
-    down.button.y = y;
-    app.handleEvent(down);
-    SDL_Event up = down;
-    up.type = SDL_MOUSEBUTTONUP;
-    app.handleEvent(up);
+    app.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, x, y));
+    app.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, x, y));
 }
 
 }  // namespace test_support

@@ -5,6 +5,7 @@
 // host did.
 
 #include "support/Clicks.hpp"
+#include "support/Process.hpp"
 #include "runtime/Application.hpp"
 #include "runtime/Log.hpp"
 #include "wrapper/ads/IInterstitialAdManager.hpp"
@@ -29,7 +30,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace host_test {
@@ -68,15 +68,7 @@ inline std::string gameModulePath() {
 
 using test_support::clickAt;
 
-// The process's resident memory.
-inline long residentKb() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
+using test_support::residentKb;
 
 inline std::string show(const Value& v) {
     std::ostringstream os;

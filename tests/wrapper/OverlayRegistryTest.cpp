@@ -1,5 +1,6 @@
 #include "runtime/Application.hpp"
 #include "runtime/Clock.hpp"
+#include "support/SdlEvents.hpp"
 #include "runtime/Input.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/OffscreenTarget.hpp"
@@ -86,15 +87,7 @@ public:
     std::vector<std::string> outcomes;
 };
 
-SDL_Event mouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.clicks = 1;
-    return e;
-}
+using test_support::mouseButton;
 
 // The registry over a stage that holds the game at the bottom and the
 // wrapper's own root above it; bundles come from a folder of the test's own,
@@ -142,8 +135,8 @@ protected:
         return m && m->renderData() ? m->renderData().attribute("id").value() : "-";
     }
     void tap(int x, int y) {
-        input.handle(mouse(SDL_MOUSEBUTTONDOWN, x, y));
-        input.handle(mouse(SDL_MOUSEBUTTONUP, x, y));
+        input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, x, y));
+        input.handle(mouseButton(SDL_MOUSEBUTTONUP, x, y));
     }
     bool debugHas(const std::string& line) const {
         return std::find(debug.begin(), debug.end(), line) != debug.end();

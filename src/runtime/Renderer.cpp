@@ -21,7 +21,17 @@ SDL_Color toSdlColor(std::uint32_t rgb, Uint8 alpha) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl) : m_sdl(sdl) {}
+// A prepared copy costs a texture and a switch of target: not worth it for
+// a few hundred pixels. The upper bound keeps a zoomed-in scene's pictures
+// from holding copies of many megabytes.
+constexpr long kPreparedMinPixels = 256;
+constexpr long kPreparedMaxPixels = 512L * 512L;
+
+Renderer::Renderer(SDL_Renderer* sdl) : m_sdl(sdl) {
+    SDL_RendererInfo info{};
+    if (m_sdl && SDL_GetRendererInfo(m_sdl, &info) == 0)
+        m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 && SDL_RenderTargetSupported(m_sdl);
+}
 
 SDL_BlendMode Renderer::sdlBlendMode(BlendMode mode) {
     switch (mode) {
@@ -70,7 +80,11 @@ void Renderer::renderStage(Stage& stage) {
         m_targetW = ow;
         m_targetH = oh;
     }
+    m_prepareThisFrame = m_software && m_preparedCopies && sx == 1 && sy == 1 && SDL_GetRenderTarget(m_sdl) == nullptr;
+    m_viewW = viewport.w;
+    m_viewH = viewport.h;
     renderObject(stage, 1.f);
+    m_prepareThisFrame = false;
     clearIfPending();
     SDL_RenderSetClipRect(m_sdl, nullptr);
 }
@@ -167,6 +181,12 @@ void Renderer::drawTexture(const Texture& texture, const Rectangle& local, std::
         if (m_clearPending && (plainCopy || m_state.blend == SDL_BLENDMODE_NONE) && coversTarget(dst))
             m_clearPending = false;
         clearIfPending();
+        if (!plainCopy && m_state.blend == SDL_BLENDMODE_BLEND)
+            if (SDL_Texture* prepared = preparedFor(texture, t, dst, c)) {
+                const SDL_FRect one{dst.x, dst.y, std::trunc(dst.w), std::trunc(dst.h)};
+                SDL_RenderCopyF(m_sdl, prepared, nullptr, &one);
+                return;
+            }
         SDL_RenderCopyF(m_sdl, t, &src, &dst);
         return;
     }
@@ -185,6 +205,39 @@ void Renderer::drawTexture(const Texture& texture, const Rectangle& local, std::
     const SDL_FPoint centre{-left, -top};
     const SDL_RendererFlip flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     SDL_RenderCopyExF(m_sdl, t, &src, &dst, theta * 180.0 / std::numbers::pi, &centre, flip);
+}
+
+SDL_Texture* Renderer::preparedFor(const Texture& texture, SDL_Texture* sdlTexture, const SDL_FRect& dst,
+                                   SDL_Color mod) {
+    if (!m_prepareThisFrame) return nullptr;
+    // SDL's software renderer drops the fractions of a copy's size.
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    const long pixels = static_cast<long>(w) * h;
+    if (pixels < kPreparedMinPixels || pixels > kPreparedMaxPixels) return nullptr;
+    // Nothing of it shows (a zoomed scene's pictures beyond the screen).
+    if (dst.x >= static_cast<float>(m_viewW) || dst.y >= static_cast<float>(m_viewH) || dst.x + dst.w <= 0 ||
+        dst.y + dst.h <= 0)
+        return nullptr;
+    const SDL_Rect& src = texture.region();
+    const bool scaled = w != src.w || h != src.h;
+    Uint32 format = 0;
+    SDL_QueryTexture(sdlTexture, &format, nullptr, nullptr, nullptr);
+    if (!scaled && format == SDL_PIXELFORMAT_ARGB8888 && mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255)
+        return nullptr;  // SDL's plain blend already
+    // A scaled copy that a clip cuts is sampled by SDL from the visible part
+    // only: prepared, it would be sampled whole. Keep SDL's there.
+    if (scaled && m_state.clip) {
+        const SDL_Rect& c = *m_state.clip;
+        if (dst.x < static_cast<float>(c.x) || dst.y < static_cast<float>(c.y) ||
+            dst.x + dst.w > static_cast<float>(c.x + c.w) || dst.y + dst.h > static_cast<float>(c.y + c.h))
+            return nullptr;
+    }
+    const bool kept = texture.hasPreparedCopy(w, h, mod);
+    SDL_Texture* prepared = texture.preparedCopy(m_sdl, w, h, mod);
+    // Making the copy drew into a texture: the window's clip comes back with
+    // the window, but set it again rather than rely on that.
+    if (!kept) applyClip(m_state.clip);
+    return prepared;
 }
 
 void Renderer::drawGeometry(SDL_Texture* texture, const SDL_Rect* region, const Rectangle& local, SDL_Color color) {

@@ -14,6 +14,13 @@
 //
 // A straight copy of an opaque texture (Texture::opaque) at full alpha in
 // normal blending is drawn without blending: the same pixels, cheaper.
+//
+// On SDL's software renderer a straight blended copy that is scaled, tinted,
+// faded or of another channel order than ARGB8888 is drawn from the
+// texture's prepared copy (Texture::preparedCopy): SDL does those in a
+// generic per-pixel loop, about five times slower than its plain ARGB
+// blend, and a scene at rest asks for the same copy every frame. The
+// pixels differ from SDL's own by rounding (at most 2 per channel).
 
 #include "runtime/Geometry.hpp"
 
@@ -51,6 +58,10 @@ public:
     // The texture's region stretched over `local`, modulated by `rgb` and the
     // inherited tint.
     void drawTexture(const Texture& texture, const Rectangle& local, std::uint32_t rgb, float alpha);
+
+    // Prepared copies on or off (on by default; off draws every copy the way
+    // SDL would, for comparison).
+    void setPreparedCopies(bool on) { m_preparedCopies = on; }
 
     const Matrix& matrix() const { return m_state.matrix; }
     std::uint32_t tint() const { return m_state.tint; }
@@ -105,6 +116,9 @@ private:
     // replaces every pixel of the target makes it unnecessary.
     void clearIfPending();
     bool coversTarget(const SDL_FRect& dst) const;
+    // The copy to draw one to one at `dst` in place of the texture, or null
+    // to draw the texture itself.
+    SDL_Texture* preparedFor(const Texture& texture, SDL_Texture* sdlTexture, const SDL_FRect& dst, SDL_Color mod);
 
     SDL_Renderer* m_sdl;
     State m_state;
@@ -112,6 +126,12 @@ private:
     bool m_clearPending = false;
     SDL_Color m_clearColor{0, 0, 0, 255};
     int m_targetW = 0, m_targetH = 0;  // 0 when a clear may never be skipped
+    bool m_software = false;
+    bool m_preparedCopies = true;
+    // This frame may use prepared copies: a software renderer drawing to
+    // its window at scale 1 (only renderStage sets it).
+    bool m_prepareThisFrame = false;
+    int m_viewW = 0, m_viewH = 0;  // the frame's viewport
 };
 
 }  // namespace rt

@@ -8,13 +8,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <unordered_map>
 
 namespace rt {
 
 namespace {
 
 constexpr int kMinAutoScaleSize = 4;
+
+// Rasterized texts by what their pixels depend on. A text's shadow is the
+// same text in another colour, and a screen made again shows the texts it
+// showed before: while any field still holds a texture, another field of
+// the same text, face and layout takes it instead of rasterizing again.
+struct SharedRaster {
+    std::weak_ptr<Texture> texture;
+    Rectangle rect;
+};
+constexpr std::size_t kSharedRasterPruneAt = 256;
+std::size_t g_rasterizations = 0;
+
+std::unordered_map<std::string, SharedRaster>& sharedRasters() {
+    static std::unordered_map<std::string, SharedRaster> rasters;
+    return rasters;
+}
 
 int measure(TTF_Font* font, const std::string& s) {
     if (s.empty()) return 0;
@@ -247,12 +265,53 @@ TextField::Layout TextField::layoutAt(int pointSize) const {
     return out;
 }
 
+std::string TextField::rasterKey(SDL_Renderer* sdl) const {
+    const Layout& l = layout();
+    std::string key;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%p|%d|%d|%d|%d|%a,%a,%a,%a|%a,%a|", static_cast<void*>(sdl), l.fontSize,
+                  m_bold ? 1 : 0, static_cast<int>(m_hAlign), l.lineSkip, l.textBounds.x, l.textBounds.y,
+                  l.textBounds.width, l.textBounds.height, l.boxWidth, l.boxHeight);
+    key += buf;
+    key += m_fontPath;
+    for (const Line& line : l.lines) {
+        key += '\n';
+        key += std::to_string(line.width);
+        key += ':';
+        key += line.text;
+    }
+    return key;
+}
+
+TexturePtr TextField::prepareTexture(SDL_Renderer* sdl) {
+    if (m_text.empty()) return nullptr;
+    if (!m_textureValid || m_textureOwner != sdl || (m_texture && !m_texture->valid())) rebuildTexture(sdl);
+    return m_texture;
+}
+
+std::size_t TextField::rasterizations() { return g_rasterizations; }
+
+std::size_t TextField::sharedRasterCount() {
+    std::size_t n = 0;
+    for (const auto& [key, raster] : sharedRasters()) n += raster.texture.expired() ? 0 : 1;
+    return n;
+}
+
 void TextField::rebuildTexture(SDL_Renderer* sdl) {
     m_textureValid = true;
     m_textureOwner = sdl;
     m_texture.reset();
     const Layout& l = layout();
     if (l.lines.empty() || !sdl) return;
+    auto& rasters = sharedRasters();
+    const std::string key = rasterKey(sdl);
+    if (auto found = rasters.find(key); found != rasters.end()) {
+        if (TexturePtr shared = found->second.texture.lock(); shared && shared->valid()) {
+            m_texture = std::move(shared);
+            m_textureRect = found->second.rect;
+            return;
+        }
+    }
     const Rectangle visible = l.textBounds.intersection({0, 0, l.boxWidth, l.boxHeight});
     if (visible.isEmpty()) return;
     const int x0 = static_cast<int>(std::floor(visible.x));
@@ -263,6 +322,7 @@ void TextField::rebuildTexture(SDL_Renderer* sdl) {
     if (!font || w <= 0 || h <= 0) return;
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return;
+    ++g_rasterizations;
     SDL_FillRect(canvas, nullptr, 0x00FFFFFFu);
     // Glyphs are rendered white and tinted when drawn. Lines are merged by
     // keeping the larger coverage, so overlapping lines do not darken.
@@ -299,11 +359,16 @@ void TextField::rebuildTexture(SDL_Renderer* sdl) {
     m_texture = Texture::fromSurface(sdl, canvas);
     SDL_FreeSurface(canvas);
     m_textureRect = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)};
+    if (!m_texture) return;
+    if (rasters.size() >= kSharedRasterPruneAt)
+        std::erase_if(rasters, [](const auto& entry) { return entry.second.texture.expired(); });
+    rasters[key] = SharedRaster{m_texture, m_textureRect};
 }
 
 void TextField::render(Renderer& renderer, float parentAlpha) {
     if (m_text.empty()) return;
-    if (!m_textureValid || m_textureOwner != renderer.sdlRenderer()) rebuildTexture(renderer.sdlRenderer());
+    if (!m_textureValid || m_textureOwner != renderer.sdlRenderer() || (m_texture && !m_texture->valid()))
+        rebuildTexture(renderer.sdlRenderer());
     if (m_texture) renderer.drawTexture(*m_texture, m_textureRect, color(), parentAlpha * alpha());
 }
 

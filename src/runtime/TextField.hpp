@@ -4,7 +4,8 @@
 // horizontally and vertically, optionally shrunk until it fits (autoScale),
 // and rendered once into a cached texture that is rebuilt only when the
 // text, font, size, style or box change. The colour is applied when drawing,
-// so changing it costs nothing. Text outside the box is cut off.
+// so changing it costs nothing. Fields whose pixels would be the same (a
+// text and its shadow) share one texture. Text outside the box is cut off.
 //
 // An editable field takes the keyboard when a touch begins on it: the
 // InputRouter then types into it (SDL text input), removes the last
@@ -69,6 +70,14 @@ public:
     std::vector<std::string> lines() const;
 
     void render(Renderer& renderer, float parentAlpha) override;
+    // Rasterizes the text now rather than at its first drawing, and hands
+    // out its texture: whoever keeps it lets fields made later with the same
+    // text, face and layout start with it.
+    TexturePtr prepareTexture(SDL_Renderer* sdl);
+    // Rasterized texts some field or holder still keeps, and texts
+    // rasterized so far in the process (for tests).
+    static std::size_t sharedRasterCount();
+    static std::size_t rasterizations();
     std::string qualifiedClassName() const override { return "rt::TextField"; }
 
 protected:
@@ -93,6 +102,7 @@ private:
     const Layout& layout() const;
     Layout layoutAt(int pointSize) const;
     void rebuildTexture(SDL_Renderer* sdl);
+    std::string rasterKey(SDL_Renderer* sdl) const;
 
     std::string m_text;
     std::string m_fontPath;

@@ -6,16 +6,17 @@ namespace rt {
 
 namespace {
 int g_live = 0;
+int g_prepared = 0;
 // Bumped whenever a renderer goes away with its textures.
 unsigned g_epoch = 0;
 
-std::shared_ptr<SDL_Texture> share(SDL_Texture* t) {
+std::shared_ptr<SDL_Texture> share(SDL_Texture* t, int& count = g_live) {
     if (!t) return {};
-    ++g_live;
+    ++count;
     const unsigned epoch = g_epoch;
-    return std::shared_ptr<SDL_Texture>(t, [epoch](SDL_Texture* p) {
+    return std::shared_ptr<SDL_Texture>(t, [epoch, &count](SDL_Texture* p) {
         if (epoch != g_epoch) return;  // already freed with its renderer
-        --g_live;
+        --count;
         SDL_DestroyTexture(p);
     });
 }
@@ -43,6 +44,7 @@ bool isOpaque(const SDL_Surface* surface) {
 void Texture::rendererDestroyed() {
     ++g_epoch;
     g_live = 0;
+    g_prepared = 0;
 }
 
 Texture::Texture(std::shared_ptr<SDL_Texture> base, SDL_Rect region, SDL_Rect frame)
@@ -91,6 +93,45 @@ std::shared_ptr<Texture> Texture::placeholder(SDL_Renderer* renderer) {
     return t;
 }
 
+bool Texture::hasPreparedCopy(int w, int h, SDL_Color mod) const {
+    const Prepared& p = m_prepared;
+    return p.texture && p.filled && p.w == w && p.h == h && p.mod.r == mod.r && p.mod.g == mod.g &&
+           p.mod.b == mod.b && p.mod.a == mod.a;
+}
+
+SDL_Texture* Texture::preparedCopy(SDL_Renderer* renderer, int w, int h, SDL_Color mod) const {
+    SDL_Texture* base = sdlTexture();
+    if (!base || !renderer || w <= 0 || h <= 0) return nullptr;
+    if (hasPreparedCopy(w, h, mod)) return m_prepared.texture.get();
+    Prepared& p = m_prepared;
+    p.filled = false;
+    if (!p.texture || p.w != w || p.h != h) {
+        p.texture.reset();
+        p.texture = share(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h),
+                          g_prepared);
+        if (!p.texture) return nullptr;
+        SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_BLEND);
+        p.w = w;
+        p.h = h;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, p.texture.get()) != 0) return nullptr;
+    // An unblended copy over the whole target writes every texel, alpha
+    // included: no clear needed. The caller sets the base's blend mode and
+    // modulation again before it next draws it.
+    SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(base, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(base, mod.a);
+    const bool copied = SDL_RenderCopy(renderer, base, &m_region, nullptr) == 0;
+    SDL_SetRenderTarget(renderer, previous);
+    if (!copied) return nullptr;
+    p.mod = mod;
+    p.filled = true;
+    return p.texture.get();
+}
+
 int Texture::liveCount() { return g_live; }
+
+int Texture::preparedCount() { return g_prepared; }
 
 }  // namespace rt

@@ -45,8 +45,22 @@ public:
     // translucent). The renderer copies such a texture without blending.
     bool opaque() const { return m_opaque; }
 
-    // Number of SDL textures alive in the process (for leak checks).
+    // The region scaled to w x h with the colour and alpha modulation `mod`
+    // applied, as an ARGB8888 texture to be drawn one to one with blending;
+    // null when the renderer cannot draw into textures. SDL's software
+    // renderer blends such a copy several times faster than it scales or
+    // modulates while blending, so it keeps the copy for the frames that
+    // follow: made again only when another size or modulation is asked for.
+    // The renderer it is made on must be drawing to its window.
+    SDL_Texture* preparedCopy(SDL_Renderer* renderer, int w, int h, SDL_Color mod) const;
+    // Whether a copy for w x h and `mod` is kept (for tests).
+    bool hasPreparedCopy(int w, int h, SDL_Color mod) const;
+
+    // Number of SDL textures alive in the process (for leak checks), not
+    // counting prepared copies: those live and die with the texture they
+    // copy, at most one each, and their number follows what was drawn.
     static int liveCount();
+    static int preparedCount();
     // Called just before a renderer is destroyed: SDL frees every texture of
     // it, so the textures made so far must not be destroyed again later by
     // whoever still holds them.
@@ -60,6 +74,13 @@ private:
     SDL_Rect m_region;
     SDL_Rect m_frame;
     bool m_opaque = false;
+    struct Prepared {
+        std::shared_ptr<SDL_Texture> texture;
+        int w = 0, h = 0;
+        SDL_Color mod{};
+        bool filled = false;
+    };
+    mutable Prepared m_prepared;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

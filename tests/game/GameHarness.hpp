@@ -11,6 +11,7 @@
 #include "hidden_objects/Root.hpp"
 #include "hidden_objects/overlays/GameOverOverlay.hpp"
 #include "hidden_objects/overlays/Overlay.hpp"
+#include "hidden_objects/screens/Game.hpp"
 #include "hidden_objects/screens/GameDifficulty.hpp"
 #include "hidden_objects/screens/GamePlayMode.hpp"
 #include "hidden_objects/screens/LevelSelect.hpp"
@@ -107,6 +108,7 @@ inline void disposeRunCaches() {
     ho::GamePlayModeButton::disposeSharedSkins();
     ho::ProgressBar::disposeSharedPictures();
     ho::IconButton::disposeSharedFaces();
+    ho::Game::disposePreparedLoadingScreen();
 }
 
 // Everything a run keeps beyond one screen: what a fresh load of the module

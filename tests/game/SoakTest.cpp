@@ -163,7 +163,7 @@ TEST_F(SoakTest, ThirtyLevelsInARowKeepTexturesAndMemoryFlat) {
 
     std::vector<long> textures, rss;
     const auto t0 = std::chrono::steady_clock::now();
-    printf("soak: level  scene  textures  rss_kB  ms\n");
+    printf("soak: level  scene  textures  prepared  rss_kB  ms\n");
     for (int i = 0; i < kLevels; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const int level = Root::CURRENT_GAME_LEVEL;
@@ -173,8 +173,8 @@ TEST_F(SoakTest, ThirtyLevelsInARowKeepTexturesAndMemoryFlat) {
         rss.push_back(residentKb());
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        printf("soak: %5d  %5d  %8ld  %6ld  %lld\n", i + 1, level + 1, textures.back(), rss.back(),
-               static_cast<long long>(ms));
+        printf("soak: %5d  %5d  %8ld  %8d  %6ld  %lld\n", i + 1, level + 1, textures.back(),
+               rt::Texture::preparedCount(), rss.back(), static_cast<long long>(ms));
         goOn();
     }
     const auto total =

@@ -28,6 +28,7 @@
 #include "runtime/Filters.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Renderer.hpp"
+#include "runtime/TextField.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -381,7 +382,7 @@ TEST_F(SpeedPathsGame, BakedPanelStripsShowTheTintedTilesPixelForPixel) {
     }
 }
 
-TEST_F(SpeedPathsGame, TheLevelPageDrawsThePanelStripsAheadOfTheLevel) {
+TEST_F(SpeedPathsGame, TheLevelPageDrawsThePanelStripsAndTextsAheadOfTheLevel) {
     for (auto [w, h] : {std::pair{1280, 800}, std::pair{1024, 600}, std::pair{480, 800}, std::pair{768, 1024}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         start(w, h, 132);
@@ -389,8 +390,12 @@ TEST_F(SpeedPathsGame, TheLevelPageDrawsThePanelStripsAheadOfTheLevel) {
         root->loadPageByID(PageId::LEVELS);
         harness->frames(static_cast<int>(LevelSelect::PAPER_PREFETCH_SECONDS * 60) + 5);
         EXPECT_EQ(GamePanel::bakedStripCount(), 2u);
+        const std::size_t rasterized = rt::TextField::rasterizations();
         Game* game = openLevel(3);
         ASSERT_NE(game, nullptr);
+        // Its loading text, the bar's labels and first values were
+        // rasterized on the level page: only the level counter is new.
+        EXPECT_EQ(rt::TextField::rasterizations() - rasterized, 1u);
         ASSERT_NE(game->gamePanel(), nullptr);
         // The level found both strips drawn, and copies them.
         EXPECT_EQ(GamePanel::bakedStripCount(), 2u);

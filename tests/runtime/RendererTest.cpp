@@ -373,3 +373,104 @@ TEST_F(Rendering, TheBackgroundShowsWhereverAFirstCopyLeavesItVisible) {
         }
     }
 }
+
+namespace {
+
+// Translucent texels of every alpha, in either channel order.
+TexturePtr translucent(SDL_Renderer* sdl, int w, int h, Uint32 format) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = noisy(x, y);
+            const auto a = static_cast<Uint8>((x * 255) / std::max(1, w - 1) ^ (y * 16));
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+                SDL_MapRGBA(s->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, a);
+        }
+    TexturePtr t = Texture::fromSurface(sdl, s);
+    SDL_FreeSurface(s);
+    return t;
+}
+
+}  // namespace
+
+// A scaled, tinted, faded or differently ordered blended copy is drawn from
+// a prepared copy on the software renderer: the frame must be SDL's own but
+// for rounding, wherever the copy lies, and the copy is kept for the frames
+// that follow until another is asked for.
+TEST_F(Rendering, PreparedCopiesDrawWhatSdlDrawsAndAreKept) {
+    struct Case {
+        const char* what;
+        Uint32 format;
+        float x, y, scale, alpha;
+        std::uint32_t tint;
+        bool clipped;  // inside a clip that cuts the copy
+    };
+    for (const Case& c : {Case{"scaled down", SDL_PIXELFORMAT_ARGB8888, 3.4f, 5.7f, 0.617f, 1, 0xFFFFFF, false},
+                          Case{"scaled up, other order", SDL_PIXELFORMAT_ABGR8888, 1.5f, 2.25f, 1.45f, 1, 0xFFFFFF, false},
+                          Case{"tinted", SDL_PIXELFORMAT_ARGB8888, 7, 9, 1, 1, 0x262626, false},
+                          Case{"black, faded", SDL_PIXELFORMAT_ABGR8888, 4.5f, 3, 1.3f, 0.8f, 0x000000, false},
+                          Case{"past the edge", SDL_PIXELFORMAT_ABGR8888, -9.3f, 40.5f, 0.9f, 1, 0xA0C0E0, false},
+                          Case{"cut by a clip", SDL_PIXELFORMAT_ARGB8888, 2.5f, 2.5f, 0.75f, 1, 0xFFFFFF, true}}) {
+        SCOPED_TRACE(c.what);
+        OffscreenTarget theirs(64, 64);
+        Stage theirStage{64, 64, 0x336699};
+        theirs.renderer().setPreparedCopies(false);
+        for (auto [t, s] : {std::pair{&target, &stage}, std::pair{&theirs, &theirStage}}) {
+            s->removeChildren();
+            s->setBackgroundColor(0x336699);
+            DisplayObjectContainer* parent = s;
+            if (c.clipped) {
+                auto* clip = s->add(std::make_unique<Sprite>());
+                clip->setClipRect(Rectangle{10, 0, 30, 64});
+                parent = clip;
+            }
+            Image* img = parent->add(std::make_unique<Image>(translucent(t->sdl(), 40, 30, c.format)));
+            img->setPosition(c.x, c.y);
+            img->setScale(c.scale);
+            img->setAlpha(c.alpha);
+            img->setColor(c.tint);
+        }
+        const int before = Texture::preparedCount();
+        draw();
+        theirs.renderer().renderStage(theirStage);
+        EXPECT_EQ(Texture::preparedCount(), before + (c.clipped ? 0 : 1));
+        int worst = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const rt::testing::Rgba a = target.pixel(x, y), b = theirs.pixel(x, y);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+        EXPECT_LE(worst, 2);
+        // The next frames draw from the same copy.
+        draw();
+        draw();
+        EXPECT_EQ(Texture::preparedCount(), before + (c.clipped ? 0 : 1));
+        stage.removeChildren();
+        theirStage.removeChildren();
+        EXPECT_EQ(Texture::preparedCount(), before) << "the copy goes with its texture";
+    }
+}
+
+// Another size or modulation makes the copy again in place; a plain ARGB
+// copy at full colour needs none.
+TEST_F(Rendering, APreparedCopyFollowsItsImage) {
+    Image* img = stage.add(std::make_unique<Image>(translucent(target.sdl(), 40, 30, SDL_PIXELFORMAT_ARGB8888)));
+    const Texture& tex = *img->texture();
+    const int before = Texture::preparedCount();
+    draw();
+    EXPECT_EQ(Texture::preparedCount(), before) << "nothing to prepare";
+    img->setAlpha(0.5f);
+    draw();
+    EXPECT_TRUE(tex.hasPreparedCopy(40, 30, SDL_Color{255, 255, 255, 128}));
+    img->setColor(0x808080);
+    img->setScale(0.5f);
+    draw();
+    EXPECT_TRUE(tex.hasPreparedCopy(20, 15, SDL_Color{128, 128, 128, 128}));
+    EXPECT_FALSE(tex.hasPreparedCopy(40, 30, SDL_Color{255, 255, 255, 128}));
+    EXPECT_EQ(Texture::preparedCount(), before + 1);
+    // Moved wholly off the target, it needs no copy at its new size.
+    img->setScale(0.75f);
+    img->setX(70);
+    draw();
+    EXPECT_FALSE(tex.hasPreparedCopy(30, 22, SDL_Color{128, 128, 128, 128}));
+}

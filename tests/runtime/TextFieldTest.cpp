@@ -124,3 +124,47 @@ TEST_F(Text, MissingFontLogsOnceAndDrawsNothing) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("/nonexistent/font.ttf"), std::string::npos);
 }
+
+// Fields whose pixels would be the same share one raster while any of them
+// (or whoever took it from prepareTexture) keeps it; anything that changes
+// the pixels (text, box, alignment, size, weight) gets its own.
+TEST_F(Text, FieldsOfTheSameTextShareOneRaster) {
+    OffscreenTarget target(200, 100);
+    SDL_Renderer* sdl = target.sdl();
+    auto face = field(120, 40, "Shared");
+    auto shadow = field(120, 40, "Shared");
+    shadow->setColor(0x262626);
+    const std::size_t before = TextField::rasterizations();
+    TexturePtr held = face->prepareTexture(sdl);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(shadow->prepareTexture(sdl), held) << "another colour, the same pixels";
+    EXPECT_EQ(TextField::rasterizations(), before + 1);
+
+    struct Change {
+        const char* what;
+        void (*apply)(TextField&);
+    };
+    for (const Change& c : {Change{"text", [](TextField& f) { f.setText("Sharee"); }},
+                            Change{"box", [](TextField& f) { f.setWidth(90); }},
+                            Change{"alignment", [](TextField& f) { f.setHAlign(HAlign::Right); }},
+                            Change{"size", [](TextField& f) { f.setFontSize(17); }},
+                            Change{"weight", [](TextField& f) { f.setBold(true); }}}) {
+        SCOPED_TRACE(c.what);
+        auto other = field(120, 40, "Shared");
+        c.apply(*other);
+        EXPECT_NE(other->prepareTexture(sdl), held);
+    }
+
+    // Kept by a holder alone, the raster still serves a field made later;
+    // let go by everyone, it is gone and made again.
+    face.reset();
+    shadow.reset();
+    const std::size_t kept = TextField::rasterizations();
+    EXPECT_EQ(field(120, 40, "Shared")->prepareTexture(sdl), held);
+    EXPECT_EQ(TextField::rasterizations(), kept);
+    const std::size_t shared = TextField::sharedRasterCount();
+    held.reset();
+    EXPECT_EQ(TextField::sharedRasterCount(), shared - 1);
+    EXPECT_NE(field(120, 40, "Shared")->prepareTexture(sdl), nullptr);
+    EXPECT_EQ(TextField::rasterizations(), kept + 1);
+}

@@ -125,8 +125,11 @@ public:
     // The scene-data name without the spaces at its ends.
     static std::string trimName(const std::string& name);
     // Opens, while the level page is shown, the face the loading screen's
-    // text is set in, so that a level start does not wait for it.
+    // text is set in and rasterizes the text, so that a level start does not
+    // wait for either.
     static void prepareLoadingScreen(int wid, double scale);
+    // Lets go of what prepareLoadingScreen kept (tests).
+    static void disposePreparedLoadingScreen();
     // The picture's box widened to at least MIN_HIT_SIZE each way, same centre.
     static rt::Rectangle hitBox(const rt::Rectangle& pictureBounds);
     // The leaderboard of a play mode.

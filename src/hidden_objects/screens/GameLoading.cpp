@@ -103,10 +103,23 @@ std::unique_ptr<rt::TextField> loadingText(int wid, double scale) {
 
 }  // namespace
 
+namespace {
+// The loading text's raster, made ahead on the level page: the loading
+// screen's text starts with it while it is kept.
+rt::TexturePtr& preparedLoadingText() {
+    static rt::TexturePtr raster;
+    return raster;
+}
+}  // namespace
+
 void Game::prepareLoadingScreen(int wid, double scale) {
     // Laying the text out opens its face at its size and shapes it once.
-    (void)loadingText(wid, scale)->textBounds();
+    std::unique_ptr<rt::TextField> text = loadingText(wid, scale);
+    (void)text->textBounds();
+    preparedLoadingText() = text->prepareTexture(Engine::renderer());
 }
+
+void Game::disposePreparedLoadingScreen() { preparedLoadingText().reset(); }
 
 void Game::showLoadingScreen() {
     if (Root::inst) Root::inst->clearBG();

@@ -138,7 +138,7 @@ rt::TexturePtr paperTexture(int width, int height) {
 }
 
 void disposeSideEdges() {
-    GamePanel::disposeStrips();
+    GamePanel::disposePrepared();
     cache().strips.clear();
     cache().stamp = RunStamp{};
 }

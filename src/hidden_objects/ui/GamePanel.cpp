@@ -37,6 +37,9 @@ struct StripCache {
     RunStamp stamp;
     rt::TexturePtr paper;
     std::map<std::tuple<std::uint32_t, int, int>, rt::TexturePtr> strips;
+    // The lower bar's fixed texts, rasterized ahead: kept here, their
+    // rasters are the ones the level's text fields start with.
+    std::vector<rt::TexturePtr> texts;
 };
 
 StripCache& stripCache() {
@@ -178,11 +181,33 @@ void GamePanel::prepareAhead(int wid, int hei, int uiTop, int itemsPerRow) {
                             levels + "/" + levels};
     const int H = fitLowerBarContent(bar);
     IconButton gear(cut(0.7 * H), IconButton::GEAR, [] {});
+
+    // The labels and the first values, made as drawStatic and buildLowerBar
+    // make them (where they stand plays no part in their pixels).
+    std::vector<rt::TexturePtr>& kept = stripCache().texts;
+    kept.clear();
+    SDL_Renderer* sdl = Engine::renderer();
+    if (!sdl) return;
+    rt::Sprite scratch;
+    const double labelSize = cut(0.24 * H);
+    const double valueSize = cut(0.5 * H);
+    const int valueBox = cut(100 * Engine::SCALE);
+    DrawUtils::createTextLabelwShadow(scratch, 0, 0, "SCORE", labelSize, Engine::SCALE);
+    ShadowTextField score(scratch, valueBox, 0, 0, std::to_string(Root::GAME_SCORE), valueSize);
+    if (bar.hintCounter) {
+        DrawUtils::createTextLabelwShadow(scratch, 0, 0, "HINTS", labelSize, Engine::SCALE);
+        const int hintsLeft = Root::DIFFICULTY == Root::DIFFICULTY_HARD ? Root::HINTS_HARD : Root::HINTS_NORMAL;
+        ShadowTextField hints(scratch, valueBox, 0, 0, std::to_string(std::max(0, hintsLeft)), valueSize);
+    }
+    DrawUtils::createTextLabelwShadow(scratch, 0, 0, "LEVEL", labelSize, Engine::SCALE);
+    for (int i = 0; i < scratch.numChildren(); ++i)
+        if (auto* field = dynamic_cast<rt::TextField*>(scratch.getChildAt(i)))
+            if (rt::TexturePtr raster = field->prepareTexture(sdl)) kept.push_back(std::move(raster));
 }
 
 std::size_t GamePanel::bakedStripCount() { return stripCache().strips.size(); }
 
-void GamePanel::disposeStrips() { stripCache() = StripCache{}; }
+void GamePanel::disposePrepared() { stripCache() = StripCache{}; }
 
 void GamePanel::init(int wid, int hei) {
     m_trainingMode = Root::TRAINING_MODE;

@@ -74,12 +74,13 @@ public:
     // Draws ahead, for the present difficulty, the two strips a panel whose
     // top is at `uiTop` on a wid x hei screen shows, so that building the
     // level only copies them; sizes its lower bar's contents for the widest
-    // level counter, which opens their faces, and draws its gear.
+    // level counter, which opens their faces, draws its gear and rasterizes
+    // its labels and first values.
     static void prepareAhead(int wid, int hei, int uiTop, int itemsPerRow = 9);
     // Strips drawn and kept now (tests).
     static std::size_t bakedStripCount();
-    // Releases the kept strips (shutdown, tests).
-    static void disposeStrips();
+    // Releases the kept strips and texts (shutdown, tests).
+    static void disposePrepared();
 
     // Builds the search list (every "normal" object, in random order) and
     // shows the first objects: the first nine, or the practice sequence.

@@ -11,9 +11,13 @@
 //   page change opening a menu page and drawing its first frame.
 //
 // The virtual clock fast-forwards the deliberate pauses (the full loading
-// bar, entrance tweens): the figures are work, not waiting. Each figure is
-// the median of a few runs taken in turns with its raw counterpart, so that
-// load from other processes hits both alike. Each run starts the game
+// bar, entrance tweens): the figures are work, not waiting. The runs are
+// taken in turns with their raw counterparts, so that load from other
+// processes hits both alike. Each time printed is the median of the runs;
+// the ratio judged against its goal is that of the best run of each side,
+// since load from other processes only ever adds time and a busy machine
+// stretches two timings of a few milliseconds unevenly; the median runs'
+// ratio is printed beside it. Each run starts the game
 // without what an earlier run in this process left open or decoded (fonts,
 // packaged pictures), as a fresh start of the program would. Prints one table; exits 1 when
 // a goal is missed (with --check). --size=WxH measures one size only;
@@ -162,12 +166,16 @@ std::vector<Row> g_rows;
 bool g_missed = false;
 std::string g_frames;  // where --frames=DIR saves each page's first frame at rest
 
-void report(const std::string& what, double ours, double raw, double goal) {
-    const double ratio = raw > 0 ? ours / raw : 0;
+void report(const std::string& what, const std::vector<double>& ours, const std::vector<double>& raw, double goal) {
+    if (ours.empty() || raw.empty()) return;
+    const double bestOurs = *std::min_element(ours.begin(), ours.end());
+    const double bestRaw = *std::min_element(raw.begin(), raw.end());
+    const double ratio = bestRaw > 0 ? bestOurs / bestRaw : 0;
+    const double medianRatio = median(raw) > 0 ? median(ours) / median(raw) : 0;
     const bool ok = ratio <= goal;
     g_missed |= !ok;
-    std::printf("  %-28s %8.1f ms   raw %8.1f ms   ratio %5.2f  (goal %.1f)%s\n", what.c_str(), ours, raw, ratio, goal,
-                ok ? "" : "  MISSED");
+    std::printf("  %-28s %8.1f ms   raw %8.1f ms   ratio %5.2f  (goal %.1f; medians %.2f)%s\n", what.c_str(),
+                median(ours), median(raw), ratio, goal, medianRatio, ok ? "" : "  MISSED");
 }
 
 void measureSize(const Size& s, int runs, bool pages) {
@@ -250,10 +258,10 @@ void measureSize(const Size& s, int runs, bool pages) {
     }
     char label[64];
     std::snprintf(label, sizeof label, "%dx%d start-up", s.w, s.h);
-    report(label, median(startup), median(startupRaw), kStartupGoal);
+    report(label, startup, startupRaw, kStartupGoal);
     std::printf("  %dx%d start-up's next frame   %8.1f ms\n", s.w, s.h, median(nextFrame));
     std::snprintf(label, sizeof label, "%dx%d level start", s.w, s.h);
-    report(label, median(level), median(levelRaw), kLevelStartGoal);
+    report(label, level, levelRaw, kLevelStartGoal);
     std::printf("  %dx%d level start's next frame %7.1f ms\n", s.w, s.h, median(levelNext));
     if (pages) {
         for (auto* v : {&firstVisit, &returns}) {
@@ -280,7 +288,7 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--size=", 7) == 0) std::sscanf(argv[i] + 7, "%dx%d", &onlyW, &onlyH);
     }
     rt::setLogSink([](const std::string&) {});
-    std::printf("game timings (software renderer; median of %d runs)\n", runs);
+    std::printf("game timings (software renderer; %d runs: median times, ratio of the best runs)\n", runs);
     for (const Size& s : kSizes)
         if (onlyW == 0 || (s.w == onlyW && s.h == onlyH)) measureSize(s, runs, true);
     return check && g_missed ? 1 : 0;

@@ -27,6 +27,7 @@
 #include "runtime/Canvas.hpp"
 #include "runtime/Filters.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/FontCache.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/TextField.hpp"
 
@@ -391,8 +392,10 @@ TEST_F(SpeedPathsGame, TheLevelPageDrawsThePanelStripsAndTextsAheadOfTheLevel) {
         harness->frames(static_cast<int>(LevelSelect::PAPER_PREFETCH_SECONDS * 60) + 5);
         EXPECT_EQ(GamePanel::bakedStripCount(), 2u);
         const std::size_t rasterized = rt::TextField::rasterizations();
+        const int faces = rt::FontCache::shared().openCount();
         Game* game = openLevel(3);
         ASSERT_NE(game, nullptr);
+        EXPECT_EQ(rt::FontCache::shared().openCount(), faces) << "the level start opened a font file";
         // Its loading text, the bar's labels and first values were
         // rasterized on the level page: only the level counter is new.
         EXPECT_EQ(rt::TextField::rasterizations() - rasterized, 1u);

@@ -181,6 +181,7 @@ void GamePanel::prepareAhead(int wid, int hei, int uiTop, int itemsPerRow) {
                             levels + "/" + levels};
     const int H = fitLowerBarContent(bar);
     IconButton gear(cut(0.7 * H), IconButton::GEAR, [] {});
+    GuessItem::prepareFaces(size);
 
     // The labels and the first values, made as drawStatic and buildLowerBar
     // make them (where they stand plays no part in their pixels).

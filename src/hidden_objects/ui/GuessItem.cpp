@@ -235,15 +235,27 @@ std::string GuessItem::maskLetter(const std::string& name) {
     return out;
 }
 
+namespace {
+// The size a name of `len` characters is asked for in a square of `side`.
+int nameSize(std::size_t len, int side) {
+    if (len < 13) return rt::toInt32(side * 0.32);
+    if (len < 15) return rt::toInt32(side * 0.3);
+    return rt::toInt32(side * 0.25);
+}
+}  // namespace
+
+void GuessItem::prepareFaces(int itemSize) {
+    if (itemSize <= 0) return;
+    // Every letter a name or its hyphenation may show, at each size a name
+    // is asked for.
+    static const std::string letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 '-*.,&()";
+    for (std::size_t len : {std::size_t{1}, std::size_t{13}, std::size_t{15}})
+        (void)rt::TextLayout(letters, textFormat(rt::Fonts::CORBEL, nameSize(len, itemSize), true)).textWidth();
+}
+
 std::unique_ptr<GuessItemTextField> GuessItem::buildTextfield(int size) const {
-    const std::size_t len = charCount(m_label);
-    double fontSize = 0;
-    if (len < 13)
-        fontSize = rt::toInt32(size * 0.32);
-    else if (len < 15)
-        fontSize = rt::toInt32(size * 0.3);
-    else
-        fontSize = rt::toInt32(size * 0.25);
+    const double fontSize = nameSize(charCount(m_label), size);
     return std::make_unique<GuessItemTextField>(size, size, m_label, rt::Fonts::CORBEL, fontSize, TEXT_COLOR, true,
                                                 m_hyphenate);
 }

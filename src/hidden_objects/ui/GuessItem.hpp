@@ -108,6 +108,10 @@ public:
     // A new text field showing this entry's label (masked on hard, exactly as
     // in the entry) in a square of side `itemSize`; the caller adds it.
     std::unique_ptr<GuessItemTextField> buildTextfield(int itemSize) const;
+    // Opens the faces the names of entries of side `itemSize` are set in
+    // and loads their letters, so that a level's first names are laid out
+    // without waiting for the font files.
+    static void prepareFaces(int itemSize);
     // The found sequence; later calls do nothing.
     void found();
 

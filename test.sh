@@ -33,7 +33,7 @@ if [ -x build/bench/bench_sprites ]; then
 fi
 # The game's start-up, level starts and page changes against raw SDL.
 if [ -x build/bench/bench_game ]; then
-  build/bench/bench_game --runs=5 || true
+  build/bench/bench_game --runs=7 || true
 fi
 # The game's level frame inside the wrapper against standalone, the module's
 # load and bind, and fifty load-quit cycles (prints the figures).

@@ -6,9 +6,12 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -150,7 +153,32 @@ struct HttpClient::Transfer {
 HttpClient::HttpClient() {
     ensureCurlGlobal();
     m_multi = curl_multi_init();
-    if (!m_multi) rt::log("[HttpClient] no multi handle; every request will fail");
+    if (!m_multi) {
+        rt::log("[HttpClient] no multi handle; every request will fail");
+        return;
+    }
+    // curl tells which sockets it waits on and when its next timer is due;
+    // the sockets go into an epoll set, so that a pump asks the kernel only
+    // for the ready ones and hands curl just those.
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    if (m_epoll < 0) rt::log(std::string("[HttpClient] no epoll set (") + std::strerror(errno) + "); requests poll");
+    auto* multi = static_cast<CURLM*>(m_multi);
+    using SocketFn = int (*)(CURL*, curl_socket_t, int, void*, void*);
+    using TimerFn = int (*)(CURLM*, long, void*);
+    SocketFn onSocket = [](CURL*, curl_socket_t s, int what, void* self, void*) {
+        static_cast<HttpClient*>(self)->watchSocket(s, what);
+        return 0;
+    };
+    TimerFn onTimer = [](CURLM*, long ms, void* self) {
+        auto* client = static_cast<HttpClient*>(self);
+        client->m_timerSet = ms >= 0;
+        if (ms >= 0) client->m_timerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        return 0;
+    };
+    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, onSocket);
+    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, onTimer);
+    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
 }
 
 HttpClient::~HttpClient() {
@@ -159,6 +187,26 @@ HttpClient::~HttpClient() {
         if (t->easy && m_multi) curl_multi_remove_handle(static_cast<CURLM*>(m_multi), t->easy);
     m_requests.clear();
     if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    if (m_epoll >= 0) ::close(m_epoll);
+}
+
+void HttpClient::watchSocket(int socket, int what) {
+    if (what == CURL_POLL_REMOVE) {
+        m_sockets.erase(socket);
+        // The socket may be closed already, which has taken it out.
+        if (m_epoll >= 0) epoll_ctl(m_epoll, EPOLL_CTL_DEL, socket, nullptr);
+        return;
+    }
+    m_sockets[socket] = what;
+    if (m_epoll < 0) return;
+    epoll_event ev{};
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) ev.events |= EPOLLIN;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) ev.events |= EPOLLOUT;
+    ev.data.fd = socket;
+    // A number curl reuses for a new socket may or may not still be in the
+    // set: whichever of add and modify fails, the other one holds.
+    if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, socket, &ev) != 0 && errno == ENOENT)
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket, &ev);
 }
 
 HttpClient& HttpClient::instance() {
@@ -296,18 +344,33 @@ void HttpClient::finish(Transfer& t, HttpResult result) {
 void HttpClient::pump() {
     auto* multi = static_cast<CURLM*>(m_multi);
     if (multi) {
-        // Running the transfers costs a system call for each of them, every
-        // frame, even while they all wait on silent servers. One poll over
-        // all their sockets comes first; they run only when a socket is
-        // ready or one of curl's timers (a new request, a time-out, a
-        // resolver check) is due.
-        int ready = 0;
-        long dueMs = -1;
-        curl_multi_poll(multi, nullptr, 0, 0, &ready);
-        curl_multi_timeout(multi, &dueMs);
-        if (ready > 0 || dueMs <= 0) {
-            int running = 0;
-            curl_multi_perform(multi, &running);
+        // Transfers waiting on silent servers cost nothing but their place
+        // in the epoll set: curl runs only for the sockets that are ready
+        // and when its timer (a new request, a time-out, a resolver check)
+        // is due.
+        int running = 0;
+        std::vector<std::pair<curl_socket_t, int>> ready;
+        if (m_epoll >= 0) {
+            epoll_event events[64];
+            const int n = epoll_wait(m_epoll, events, 64, 0);
+            for (int i = 0; i < n; ++i) {
+                int mask = 0;
+                if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLRDHUP)) mask |= CURL_CSELECT_IN;
+                if (events[i].events & EPOLLOUT) mask |= CURL_CSELECT_OUT;
+                if (events[i].events & EPOLLERR) mask |= CURL_CSELECT_ERR;
+                const int socket = events[i].data.fd;  // a packed field
+                ready.emplace_back(socket, mask);
+            }
+        } else {
+            // Without an epoll set every socket curl waits on is offered.
+            for (const auto& [socket, what] : m_sockets) ready.emplace_back(socket, 0);
+        }
+        // Handing a socket to curl may open and close others: the ready ones
+        // are taken first.
+        for (const auto& [socket, mask] : ready) curl_multi_socket_action(multi, socket, mask, &running);
+        if (m_timerSet && std::chrono::steady_clock::now() >= m_timerDue) {
+            m_timerSet = false;
+            curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
         }
     }
 

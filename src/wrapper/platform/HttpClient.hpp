@@ -11,6 +11,7 @@
 // client's default, so a server that never answers cannot hold a request
 // for ever.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -138,6 +139,15 @@ private:
     std::unique_ptr<Transfer> detach(HttpRequestId id);
 
     void* m_multi = nullptr;  // CURLM*
+    // Follows curl's word on a socket: what it waits for, or its removal.
+    void watchSocket(int socket, int what);
+
+    // The sockets curl waits on (what it waits for, as curl names it), the
+    // epoll set holding them, and curl's timer, as its callbacks report them.
+    std::map<int, int> m_sockets;
+    int m_epoll = -1;
+    bool m_timerSet = false;
+    std::chrono::steady_clock::time_point m_timerDue;
     std::map<HttpRequestId, std::unique_ptr<Transfer>> m_requests;
     // Requests that failed before reaching curl, delivered on the next pump.
     std::vector<std::pair<HttpRequestId, HttpResult>> m_early;

@@ -117,12 +117,19 @@ SDL_Texture* Texture::preparedCopy(SDL_Renderer* renderer, int w, int h, SDL_Col
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     if (SDL_SetRenderTarget(renderer, p.texture.get()) != 0) return nullptr;
     // An unblended copy over the whole target writes every texel, alpha
-    // included: no clear needed. The caller sets the base's blend mode and
-    // modulation again before it next draws it.
+    // included: no clear needed. The base's own settings come back after.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(base, &blend);
+    SDL_GetTextureColorMod(base, &r, &g, &b);
+    SDL_GetTextureAlphaMod(base, &a);
     SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(base, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(base, mod.a);
     const bool copied = SDL_RenderCopy(renderer, base, &m_region, nullptr) == 0;
+    SDL_SetTextureBlendMode(base, blend);
+    SDL_SetTextureColorMod(base, r, g, b);
+    SDL_SetTextureAlphaMod(base, a);
     SDL_SetRenderTarget(renderer, previous);
     if (!copied) return nullptr;
     p.mod = mod;

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,33 @@ std::optional<PictureSize> webpSize(std::FILE* f, const unsigned char* head) {
     return std::nullopt;
 }
 
+// GIF: the decoder allocates its first image at the size that image's own
+// descriptor declares, which may be larger than the logical screen's. The
+// blocks before it are walked as the decoder walks them: extensions skipped
+// by their sub-blocks, bytes that start no block passed over. The larger of
+// the two sizes, side by side, is the one declared.
+std::optional<PictureSize> gifSize(std::FILE* f, const unsigned char* head) {
+    PictureSize size{le16(head + 6), le16(head + 8)};
+    const unsigned flags = head[10];
+    if (std::fseek(f, 13, SEEK_SET) != 0) return size;
+    if ((flags & 0x80) != 0 && std::fseek(f, 3L << ((flags & 7) + 1), SEEK_CUR) != 0) return size;  // colour table
+    for (;;) {
+        const int c = std::fgetc(f);
+        if (c == EOF || c == ';') return size;  // no image: nothing to decode
+        if (c == '!') {
+            if (std::fgetc(f) == EOF) return size;
+            for (int n = std::fgetc(f); n != 0; n = std::fgetc(f))
+                if (n == EOF || std::fseek(f, n, SEEK_CUR) != 0) return size;
+            continue;
+        }
+        if (c != ',') continue;
+        unsigned char d[9];
+        if (!readBytes(f, d, sizeof d)) return size;
+        return PictureSize{std::max<std::int64_t>(size.width, le16(d + 4)),
+                           std::max<std::int64_t>(size.height, le16(d + 6))};
+    }
+}
+
 }  // namespace
 
 std::optional<PictureSize> pictureFileSize(const std::string& path) {
@@ -88,8 +116,8 @@ std::optional<PictureSize> pictureFileSize(const std::string& path) {
         return jpegSize(f.get());
     }
     if (starts("GIF87a", 6) || starts("GIF89a", 6)) {
-        if (got < 10) return std::nullopt;
-        return PictureSize{le16(h.data() + 6), le16(h.data() + 8)};
+        if (got < 13) return std::nullopt;
+        return gifSize(f.get(), h.data());
     }
     if (starts("BM", 2)) {
         if (got < 26) return std::nullopt;

@@ -29,6 +29,13 @@ std::string jpeg(unsigned w, unsigned h, std::size_t exifBytes = 0) {
     return s + std::string("\xFF\xD9", 2);
 }
 std::string gif(unsigned w, unsigned h) { return "GIF89a" + le16(w) + le16(h) + std::string(8, '\0'); }
+// A small logical screen whose first image, after a colour table, an
+// extension and a stray byte, declares its own size.
+std::string gifFrame(unsigned screenW, unsigned screenH, unsigned w, unsigned h) {
+    return "GIF87a" + le16(screenW) + le16(screenH) + std::string("\x80\0\0", 3) + std::string(6, '\x7f') +
+           std::string("!\xF9\x04", 3) + std::string(4, '\0') + std::string(1, '\0') + "x" + "," + le16(0) + le16(0) +
+           le16(w) + le16(h) + std::string(1, '\0') + std::string(8, '\0');
+}
 std::string bmp(int w, int h) {
     return "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(static_cast<unsigned>(w)) + le32(static_cast<unsigned>(h)) +
            std::string(30, '\0');
@@ -71,6 +78,8 @@ TEST_F(PictureFileTest, HeadersGiveTheDeclaredSizeAndHugeOnesAreNotDecoded) {
         {"jpeg", jpeg(20000, 20000), 20000, 20000},
         {"jpeg-behind-exif", jpeg(65500, 65500, 60000), 65500, 65500},
         {"gif", gif(65535, 65535), 65535, 65535},
+        {"gif-image-larger-than-its-screen", gifFrame(2586, 1792, 54524, 22415), 54524, 22415},
+        {"gif-image-wider-than-its-screen", gifFrame(100, 9000, 20000, 10), 20000, 9000},
         {"bmp", bmp(100000, -100000), 100000, 100000},
         {"webp", webpX(16777216, 16777216), 16777216, 16777216},
         {"just-over-the-pixels", png(8192, 4097), 8192, 4097},
@@ -104,6 +113,24 @@ TEST_F(PictureFileTest, FilesOfNoKnownKindOrCutShortAreRefused) {
     std::string error;
     EXPECT_EQ(loadPictureFile((m_dir / "absent.png").string(), error), nullptr);
     EXPECT_EQ(error, "cannot be opened");
+}
+
+TEST_F(PictureFileTest, ASmallWholeGifLoadsAtItsSize) {
+    // One white pixel: screen, colour table, graphic control extension, image.
+    const std::string one("GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0!\xf9\x04\x01\0\0\0\0"
+                          ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
+                          43);
+    const std::string path = file("one.gif", one);
+    const std::optional<PictureSize> size = pictureFileSize(path);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 1);
+    EXPECT_EQ(size->height, 1);
+    std::string error;
+    SDL_Surface* s = loadPictureFile(path, error);
+    ASSERT_NE(s, nullptr) << error;
+    EXPECT_EQ(s->w, 1);
+    EXPECT_EQ(s->h, 1);
+    SDL_FreeSurface(s);
 }
 
 TEST_F(PictureFileTest, PackagedPicturesLoadAtTheirSize) {

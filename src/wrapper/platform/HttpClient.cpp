@@ -223,6 +223,7 @@ HttpRequestId HttpClient::send(HttpRequest request, HttpDoneFn onDone, HttpProgr
     t->id = id;
     t->onDone = std::move(onDone);
     t->onProgress = std::move(onProgress);
+    if (t->onProgress) m_progressIds.push_back(id);
     t->maxBody = request.maxBodyBytes;
 
     auto failEarly = [&](std::string why) {
@@ -230,6 +231,7 @@ HttpRequestId HttpClient::send(HttpRequest request, HttpDoneFn onDone, HttpProgr
         r.error = std::move(why);
         t->early = std::move(r);
         m_requests.emplace(id, std::move(t));
+        m_earlyIds.push_back(id);
         return id;
     };
 
@@ -256,6 +258,7 @@ HttpRequestId HttpClient::send(HttpRequest request, HttpDoneFn onDone, HttpProgr
         }
         t->early = std::move(r);
         m_requests.emplace(id, std::move(t));
+        m_earlyIds.push_back(id);
         return id;
     }
     if (!m_multi) return failEarly("HTTP client unavailable");
@@ -374,15 +377,19 @@ void HttpClient::pump() {
         }
     }
 
-    // Collect first, deliver after: a callback may change m_requests.
+    // Collect first, deliver after: a callback may change m_requests. Only
+    // the requests that can have something to say are looked at, not every
+    // open one (a frame with hundreds waiting costs nothing for them).
     std::vector<std::pair<HttpRequestId, HttpResult>> done;
-    for (auto& [id, t] : m_requests)
-        if (t->early) done.emplace_back(id, *t->early);
+    for (HttpRequestId id : std::exchange(m_earlyIds, {}))
+        if (auto it = m_requests.find(id); it != m_requests.end() && it->second->early)
+            done.emplace_back(id, *it->second->early);
 
     std::vector<HttpRequestId> progressed;
-    for (auto& [id, t] : m_requests) {
-        if (t->onProgress && (t->received != t->reportedReceived || t->total != t->reportedTotal) && t->received > 0)
-            progressed.push_back(id);
+    std::erase_if(m_progressIds, [this](HttpRequestId id) { return m_requests.find(id) == m_requests.end(); });
+    for (HttpRequestId id : m_progressIds) {
+        const Transfer& t = *m_requests.find(id)->second;
+        if ((t.received != t.reportedReceived || t.total != t.reportedTotal) && t.received > 0) progressed.push_back(id);
     }
 
     if (multi) {

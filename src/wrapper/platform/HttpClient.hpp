@@ -149,8 +149,11 @@ private:
     bool m_timerSet = false;
     std::chrono::steady_clock::time_point m_timerDue;
     std::map<HttpRequestId, std::unique_ptr<Transfer>> m_requests;
-    // Requests that failed before reaching curl, delivered on the next pump.
-    std::vector<std::pair<HttpRequestId, HttpResult>> m_early;
+    // The open requests answered without curl (failed before reaching it,
+    // or by the test reply source), delivered on the next pump in id order;
+    // and those with a progress callback.
+    std::vector<HttpRequestId> m_earlyIds;
+    std::vector<HttpRequestId> m_progressIds;
     HttpRequestId m_nextId = 1;
     long m_defaultTimeoutMs = kDefaultTimeoutMs;
     ReplySource m_replySource;

@@ -101,9 +101,6 @@ std::unique_ptr<rt::TextField> loadingText(int wid, double scale) {
                                            static_cast<float>(24 * scale), ColorScheme::menu_text_color, true);
 }
 
-}  // namespace
-
-namespace {
 // The loading text's raster, made ahead on the level page: the loading
 // screen's text starts with it while it is kept.
 rt::TexturePtr& preparedLoadingText() {
@@ -113,10 +110,8 @@ rt::TexturePtr& preparedLoadingText() {
 }  // namespace
 
 void Game::prepareLoadingScreen(int wid, double scale) {
-    // Laying the text out opens its face at its size and shapes it once.
-    std::unique_ptr<rt::TextField> text = loadingText(wid, scale);
-    (void)text->textBounds();
-    preparedLoadingText() = text->prepareTexture(Engine::renderer());
+    // Rasterizing lays the text out, which opens its face at its size.
+    preparedLoadingText() = loadingText(wid, scale)->prepareTexture(Engine::renderer());
 }
 
 void Game::disposePreparedLoadingScreen() { preparedLoadingText().reset(); }

@@ -156,6 +156,14 @@ ZoomAndPanWrapper::PanelNeed GamePanel::needBelowScene(int wid, int hei, int ite
     return {above + usual / 4, above + usual / 2};
 }
 
+GamePanel::LowerBarText GamePanel::lowerBarText(double H) {
+    return {cut(0.24 * H), cut(0.5 * H), cut(100 * Engine::SCALE), cut(120 * Engine::SCALE)};
+}
+
+int GamePanel::hintsAtStart(const std::string& difficulty) {
+    return difficulty == Root::DIFFICULTY_HARD ? Root::HINTS_HARD : Root::HINTS_NORMAL;
+}
+
 void GamePanel::prepareAhead(int wid, int hei, int uiTop, int itemsPerRow) {
     if (!Root::PAPER_TEX || wid <= 0 || uiTop >= hei) return;
     // The strips' sizes as init and drawStatic lay them out below uiTop.
@@ -190,17 +198,15 @@ void GamePanel::prepareAhead(int wid, int hei, int uiTop, int itemsPerRow) {
     SDL_Renderer* sdl = Engine::renderer();
     if (!sdl) return;
     rt::Sprite scratch;
-    const double labelSize = cut(0.24 * H);
-    const double valueSize = cut(0.5 * H);
-    const int valueBox = cut(100 * Engine::SCALE);
-    DrawUtils::createTextLabelwShadow(scratch, 0, 0, "SCORE", labelSize, Engine::SCALE);
-    ShadowTextField score(scratch, valueBox, 0, 0, std::to_string(Root::GAME_SCORE), valueSize);
+    const LowerBarText text = lowerBarText(H);
+    DrawUtils::createTextLabelwShadow(scratch, 0, 0, "SCORE", text.labelSize, Engine::SCALE);
+    ShadowTextField score(scratch, text.valueBox, 0, 0, std::to_string(Root::GAME_SCORE), text.valueSize);
     if (bar.hintCounter) {
-        DrawUtils::createTextLabelwShadow(scratch, 0, 0, "HINTS", labelSize, Engine::SCALE);
-        const int hintsLeft = Root::DIFFICULTY == Root::DIFFICULTY_HARD ? Root::HINTS_HARD : Root::HINTS_NORMAL;
-        ShadowTextField hints(scratch, valueBox, 0, 0, std::to_string(std::max(0, hintsLeft)), valueSize);
+        DrawUtils::createTextLabelwShadow(scratch, 0, 0, "HINTS", text.labelSize, Engine::SCALE);
+        const int hintsLeft = hintsAtStart(Root::DIFFICULTY);
+        ShadowTextField hints(scratch, text.valueBox, 0, 0, std::to_string(std::max(0, hintsLeft)), text.valueSize);
     }
-    DrawUtils::createTextLabelwShadow(scratch, 0, 0, "LEVEL", labelSize, Engine::SCALE);
+    DrawUtils::createTextLabelwShadow(scratch, 0, 0, "LEVEL", text.labelSize, Engine::SCALE);
     for (int i = 0; i < scratch.numChildren(); ++i)
         if (auto* field = dynamic_cast<rt::TextField*>(scratch.getChildAt(i)))
             if (rt::TexturePtr raster = field->prepareTexture(sdl)) kept.push_back(std::move(raster));
@@ -295,7 +301,7 @@ void GamePanel::drawStatic(int wid, int hei) {
     const double H = m_barH;
     const double T = m_lowerBarTop;
     const int labelY = cut(T + 0.05 * H);
-    const double labelSize = cut(0.24 * H);
+    const double labelSize = lowerBarText(H).labelSize;
     const int scoreX = cut(0.03 * wid);
     const int hintsX = cut(0.22 * wid);
     const int levelX = m_showHintCounter ? cut(0.40 * wid) : hintsX;
@@ -333,8 +339,9 @@ float textRight(const std::string& text, const std::string& font, double size, b
 bool GamePanel::lowerBarFits(const LowerBarInputs& bar, int H) {
     const int wid = bar.wid;
     const double scale = Engine::SCALE;
-    const double labelSize = cut(0.24 * H);
-    const double valueSize = cut(0.5 * H);
+    const LowerBarText text = lowerBarText(H);
+    const double labelSize = text.labelSize;
+    const double valueSize = text.valueSize;
     const double shift = bar.offset / 2.0;
     const int scoreX = cut(0.03 * wid);
     const int hintsX = cut(0.22 * wid);
@@ -350,9 +357,9 @@ bool GamePanel::lowerBarFits(const LowerBarInputs& bar, int H) {
     // The widest values a run shows: a five-digit score, the full hint
     // budget, this level's counter.
     const std::size_t scoreDigits = std::max<std::size_t>(5, std::to_string(bar.score).size());
-    std::vector<Column> columns = {{scoreX, "SCORE", std::string(scoreDigits, '8'), cut(100 * scale)}};
-    if (bar.hintCounter) columns.push_back({hintsX, "HINTS", "10", cut(100 * scale)});
-    columns.push_back({levelX, "LEVEL", bar.levelText, cut(120 * scale)});
+    std::vector<Column> columns = {{scoreX, "SCORE", std::string(scoreDigits, '8'), text.valueBox}};
+    if (bar.hintCounter) columns.push_back({hintsX, "HINTS", "10", text.valueBox});
+    columns.push_back({levelX, "LEVEL", bar.levelText, text.levelBox});
     const int labelShadow = cut(2 * scale);
     const int valueShadow = cut(1 * scale);
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -361,7 +368,7 @@ bool GamePanel::lowerBarFits(const LowerBarInputs& bar, int H) {
         // the "Hint!" button (or the gear without it).
         const double next = i + 1 < columns.size() ? columns[i + 1].x - shift : (bar.hintButton ? hintX : gearX);
         const float label = textRight(c.label, rt::Fonts::CORBEL, labelSize, true);
-        if (c.x + label + labelShadow > next || label > cut(100 * scale)) return false;
+        if (c.x + label + labelShadow > next || label > text.valueBox) return false;
         const float value = textRight(c.value, rt::Fonts::HARLOW, valueSize, false);
         if (c.x - shift + value + valueShadow > next || value > c.valueBox) return false;
     }
@@ -399,25 +406,25 @@ void GamePanel::buildLowerBar(int wid) {
     const double H = m_barH;
     const double T = m_lowerBarTop;
     const int valueY = cut(T + 0.3 * H);
-    const double valueSize = cut(0.5 * H);
+    const LowerBarText text = lowerBarText(H);
+    const double valueSize = text.valueSize;
     const double shift = m_offset / 2.0;
     const int scoreX = cut(0.03 * wid);
     const int hintsX = cut(0.22 * wid);
     const int levelX = m_showHintCounter ? cut(0.40 * wid) : hintsX;
 
-    m_scoreTxt = std::make_unique<ShadowTextField>(*g, cut(100 * Engine::SCALE), cut(scoreX - shift), valueY,
+    m_scoreTxt = std::make_unique<ShadowTextField>(*g, text.valueBox, cut(scoreX - shift), valueY,
                                                    std::to_string(m_score), valueSize);
     m_scoreLife = m_scoreTxt->txt ? m_scoreTxt->txt->lifeToken() : rt::LifeToken{};
 
-    const bool hard = m_difficulty == Root::DIFFICULTY_HARD;
-    const int hintsLeft = hard ? Root::HINTS_HARD : Root::HINTS_NORMAL;
+    const int hintsLeft = hintsAtStart(m_difficulty);
     if (m_showHintCounter) {
-        m_hintsTxt = std::make_unique<ShadowTextField>(*g, cut(100 * Engine::SCALE), cut(hintsX - shift), valueY,
+        m_hintsTxt = std::make_unique<ShadowTextField>(*g, text.valueBox, cut(hintsX - shift), valueY,
                                                        std::to_string(std::max(0, hintsLeft)), valueSize);
         m_hintsLife = m_hintsTxt->txt ? m_hintsTxt->txt->lifeToken() : rt::LifeToken{};
     }
     const std::string levelText = levelCounterText();
-    m_levelsTxt = std::make_unique<ShadowTextField>(*g, cut(120 * Engine::SCALE), cut(levelX - shift), valueY,
+    m_levelsTxt = std::make_unique<ShadowTextField>(*g, text.levelBox, cut(levelX - shift), valueY,
                                                     levelText, valueSize);
     m_levelsLife = m_levelsTxt->txt ? m_levelsTxt->txt->lifeToken() : rt::LifeToken{};
 

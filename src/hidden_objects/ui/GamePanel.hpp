@@ -178,6 +178,14 @@ private:
         std::string levelText;
     };
     LowerBarInputs lowerBarInputs(int wid, int hei) const;
+    // The lower bar's text sizes and value boxes for contents sized by H.
+    struct LowerBarText {
+        int labelSize = 0, valueSize = 0;
+        int valueBox = 0, levelBox = 0;
+    };
+    static LowerBarText lowerBarText(double H);
+    // The hints a level of that difficulty starts with.
+    static int hintsAtStart(const std::string& difficulty);
     // Whether the lower bar's contents sized by H keep to their columns,
     // "Hint!" stays on one line and the gear ends inside the width.
     static bool lowerBarFits(const LowerBarInputs& bar, int H);

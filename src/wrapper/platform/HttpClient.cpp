@@ -197,6 +197,7 @@ void HttpClient::watchSocket(int socket, int what) {
         if (m_epoll >= 0) epoll_ctl(m_epoll, EPOLL_CTL_DEL, socket, nullptr);
         return;
     }
+    const bool known = m_sockets.contains(socket);
     m_sockets[socket] = what;
     if (m_epoll < 0) return;
     epoll_event ev{};
@@ -205,8 +206,9 @@ void HttpClient::watchSocket(int socket, int what) {
     ev.data.fd = socket;
     // A number curl reuses for a new socket may or may not still be in the
     // set: whichever of add and modify fails, the other one holds.
-    if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, socket, &ev) != 0 && errno == ENOENT)
-        epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket, &ev);
+    const int first = known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
+    if (epoll_ctl(m_epoll, first, socket, &ev) != 0 && (errno == ENOENT || errno == EEXIST))
+        epoll_ctl(m_epoll, known ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &ev);
 }
 
 HttpClient& HttpClient::instance() {

@@ -205,6 +205,12 @@ std::map<FontKey, std::unique_ptr<TTF_Font, FontCloser>>& cache() {
     return c;
 }
 
+// Files that could not be opened and have been logged (once each).
+std::set<std::string>& reportedFonts() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
 bool ensureTtf() {
     if (TTF_WasInit()) return true;
     if (TTF_Init() != 0) {
@@ -274,8 +280,7 @@ TTF_Font* Fonts::get(const std::string& path, int size, int style, int outline) 
     TTF_Font* font = openFont(path, size);
     if (!font) {
         const std::string fallback = fallbackPath(false);
-        static std::set<std::string> reported;
-        if (reported.insert(path).second)
+        if (reportedFonts().insert(path).second)
             log("Font " + path + " could not be opened (" + TTF_GetError() + "); using " + fallback);
         if (path == fallback) return nullptr;
         return get(fallback, size, style, outline);
@@ -288,7 +293,10 @@ TTF_Font* Fonts::get(const std::string& path, int size, int style, int outline) 
     return raw;
 }
 
-void Fonts::clearCache() { cache().clear(); }
+void Fonts::clearCache() {
+    cache().clear();
+    reportedFonts().clear();
+}
 
 std::size_t Fonts::cachedCount() { return cache().size(); }
 

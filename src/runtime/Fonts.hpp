@@ -66,7 +66,8 @@ public:
     // With an `outline` above 0 the font draws the glyphs' outline of that
     // many pixels instead (SDL_ttf's stroker).
     static TTF_Font* get(const std::string& path, int size, int style = TTF_STYLE_NORMAL, int outline = 0);
-    // Closes every cached font (tests, shutdown). Pointers from get() die.
+    // Closes every cached font and forgets which files were reported as
+    // unreadable (tests, shutdown). Pointers from get() die.
     static void clearCache();
     // How many fonts the cache holds (what a long run's memory figures
     // must allow for: the cache grows by a face the first time a size shows).

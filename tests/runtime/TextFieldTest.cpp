@@ -1,6 +1,7 @@
 // Text layout inside the box and the cached text texture.
 #include "OffscreenTarget.hpp"
 
+#include "runtime/FontCache.hpp"
 #include "runtime/Log.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
@@ -113,6 +114,8 @@ TEST_F(Text, DrawsInItsColourAndRecoloursWithoutLayout) {
 }
 
 TEST_F(Text, MissingFontLogsOnceAndDrawsNothing) {
+    // The cache remembers a missing font for the run: start without that.
+    FontCache::shared().clear();
     std::vector<std::string> lines;
     ScopedLogSink sink([&](const std::string& l) { lines.push_back(l); });
     OffscreenTarget target(50, 50);

@@ -243,6 +243,8 @@ TEST(FontsTest, IconFontHasTheIconCodePoints) {
 }
 
 TEST(FontsTest, CacheSharesFontsAndFallsBackForUnreadableFiles) {
+    // An unreadable file is reported once a run: start without that.
+    rt::Fonts::clearCache();
     const std::string p = rt::Fonts::path(rt::Fonts::CORBEL);
     EXPECT_EQ(rt::Fonts::get(p, 18), rt::Fonts::get(p, 18));
     EXPECT_NE(rt::Fonts::get(p, 18), rt::Fonts::get(p, 19));
